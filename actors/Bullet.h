@@ -1,0 +1,28 @@
+// One projectile slot: launched by type with init, moved once per game step by
+// update, parked far outside the screen once it has passed the bottom edge.
+#ifndef DREVAK_BULLET_H
+#define DREVAK_BULLET_H
+
+#include "sprite/QuorSprite.h"
+
+// NOTES: who uses a bullet's fields.
+//  - Player and Enemy launch their own slots with init and move them with update.
+//  - Level's hit tests read x, y and damage and write y to retire a spent bullet
+//    (-200 for the user's bullets, 9999 for enemy bullets).
+//  - The game loop draws sprite at (x, y); the sprite's own position is unused.
+class Bullet {
+public:
+    int speed;  // pixels per game step; the type decides the direction
+    int x;
+    int y;
+    int damage;
+    int type;
+    QuorSprite sprite;
+    int target; // stored by setTarget; no movement rule reads it
+
+    void init(int type, int x, int y);
+    void update();
+    void setTarget(int target);
+};
+
+#endif

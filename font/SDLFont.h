@@ -1,0 +1,42 @@
+// Bitmap fonts: a folder of font.ini, font.raw and font.dat loaded into a tinted
+// 16 by 16 glyph picture with a width table, and printf-style text drawn with it.
+#ifndef DREVAK_SDLFONT_H
+#define DREVAK_SDLFONT_H
+
+#include <SDL.h>
+
+class SDLFont {
+public:
+    SDL_Surface* image;    // glyph picture in the display format, per-pixel alpha
+    int imageSize;         // side of the square picture, from font.ini
+    int cellSize;          // imageSize / 16
+    int* charWidths;       // 256 pen advances, from font.dat
+    unsigned char* pixels; // tinted source pixels, RGBA bytes, kept until freeFont
+};
+
+// Largest picture side a font.ini may ask for.
+const int maxFontImageSize = 4096;
+// Width given to every code when font.dat cannot be opened: a plain advance that
+// keeps text readable with any glyph picture of the common 16-pixel cell.
+const int missingWidthsAdvance = 8;
+
+// Loads `folder` with the colour multipliers r, g, b and the coverage multiplier a.
+// Null when font.ini or font.raw cannot be opened, or font.ini holds no usable size.
+SDLFont* initFont(const char* folder, float r, float g, float b, float a);
+SDLFont* initFont(const char* folder);
+SDLFont* initFont(const char* folder, float r, float g, float b);
+
+// Draws the formatted text in one row with its top-left corner at (x, y).
+void drawString(SDL_Surface* destination, SDLFont* font, int x, int y, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+
+// Pen advance of the formatted text: the sum of its characters' widths.
+int stringWidth(SDLFont* font, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Copies the w by h rectangle of source at (sourceX, sourceY) to destination at (x, y).
+void fontDrawIMG(SDL_Surface* destination, SDL_Surface* source, int x, int y, int w, int h,
+                 int sourceX, int sourceY);
+
+void freeFont(SDLFont* font);
+
+#endif

@@ -1,0 +1,21 @@
+// The game's only door to the clock, the event queue, the key state and the flip.
+// The game links the SDL implementation (PlatformSDL.cpp); tests and the replay
+// tool link the scripted one (PlatformScripted.cpp), which they drive by hand.
+#ifndef DREVAK_PLATFORM_H
+#define DREVAK_PLATFORM_H
+
+#include <SDL.h>
+
+// Milliseconds since start-up (SDL_GetTicks).
+Uint32 platGetTicks();
+
+// Takes the next pending event; 0 when the queue is empty (SDL_PollEvent).
+int platPollEvent(SDL_Event* event);
+
+// The key state array, indexed by SDL 1.2 key code (SDL_GetKeyState(NULL)).
+Uint8* platGetKeyState();
+
+// Shows the finished frame (SDL_Flip).
+void platFlip(SDL_Surface* surface);
+
+#endif

@@ -1,0 +1,91 @@
+// The scripted platform used by tests and by drevak-replay.
+#include "platform/Platform.h"
+#include "platform/Scripted.h"
+
+#include <string.h>
+
+namespace scripted {
+
+Uint32 now = 0;
+Uint8 keyState[keyCount];
+int flipCount = 0;
+void (*beforePoll)() = 0;
+void (*afterFlip)(SDL_Surface*) = 0;
+
+// A ring of pending events: head is the next to take, count how many wait.
+static SDL_Event queue[queueCapacity];
+static int head = 0;
+static int count = 0;
+
+void reset() {
+    now = 0;
+    memset(keyState, 0, sizeof(keyState));
+    flipCount = 0;
+    beforePoll = 0;
+    afterFlip = 0;
+    head = 0;
+    count = 0;
+}
+
+int queueEvent(const SDL_Event& event) {
+    if (count == queueCapacity)
+        return 0;
+    queue[(head + count) % queueCapacity] = event;
+    count++;
+    return 1;
+}
+
+static void keyEvent(SDLKey key, Uint8 type) {
+    SDL_Event e;
+    memset(&e, 0, sizeof(e));
+    e.type = type;
+    e.key.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    queueEvent(e);
+}
+
+void press(SDLKey key) {
+    if (key > 0 && key < keyCount)
+        keyState[key] = 1;
+    keyEvent(key, SDL_KEYDOWN);
+}
+
+void release(SDLKey key) {
+    if (key > 0 && key < keyCount)
+        keyState[key] = 0;
+    keyEvent(key, SDL_KEYUP);
+}
+
+void quit() {
+    SDL_Event e;
+    memset(&e, 0, sizeof(e));
+    e.type = SDL_QUIT;
+    queueEvent(e);
+}
+
+int pending() { return count; }
+
+} // namespace scripted
+
+Uint32 platGetTicks() { return scripted::now; }
+
+int platPollEvent(SDL_Event* event) {
+    if (scripted::beforePoll)
+        scripted::beforePoll();
+    if (scripted::count == 0)
+        return 0;
+    if (event)
+        *event = scripted::queue[scripted::head];
+    scripted::head = (scripted::head + 1) % scripted::queueCapacity;
+    scripted::count--;
+    return 1;
+}
+
+Uint8* platGetKeyState() { return scripted::keyState; }
+
+void platFlip(SDL_Surface* surface) {
+    scripted::flipCount++;
+    if (scripted::afterFlip)
+        scripted::afterFlip(surface);
+}

@@ -1,0 +1,40 @@
+// The scripted platform: a clock, a key array and an event queue that tests and
+// the replay tool set by hand, and flips that are counted instead of shown.
+#ifndef DREVAK_SCRIPTED_H
+#define DREVAK_SCRIPTED_H
+
+#include <SDL.h>
+
+namespace scripted {
+
+const int queueCapacity = 256;
+const int keyCount = SDLK_LAST;
+
+extern Uint32 now;               // what platGetTicks returns
+extern Uint8 keyState[keyCount]; // what platGetKeyState points at
+extern int flipCount;            // flips since the last reset
+
+// Optional hooks. beforePoll runs at the top of every platPollEvent call,
+// afterFlip after every flip has been counted (with the flipped surface).
+extern void (*beforePoll)();
+extern void (*afterFlip)(SDL_Surface* surface);
+
+// Clock to 0, no keys down, empty queue, no flips, no hooks.
+void reset();
+
+// Queues an event; returns 0 when the queue is full and the event was dropped.
+int queueEvent(const SDL_Event& event);
+
+// Key goes down: a key-down event is queued and the key state set.
+void press(SDLKey key);
+// Key goes up: a key-up event is queued and the key state cleared.
+void release(SDLKey key);
+// A quit request from the system.
+void quit();
+
+// Number of queued events not yet taken.
+int pending();
+
+} // namespace scripted
+
+#endif

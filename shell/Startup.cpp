@@ -1,0 +1,80 @@
+// Program start-up: SDL, the full-screen display, the three fonts and the
+// shell's seven pictures, then the title screen.
+#include <limits.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include "shell/Shell.h"
+
+// Folder the game was started in, for the message when its data is not there.
+static const char* workingDir(char* buffer, int size) {
+    if (!getcwd(buffer, size))
+        return "the current folder";
+    return buffer;
+}
+
+// Loads one font or explains, on one line, why the game cannot start.
+static SDLFont* loadFont(const char* folder, float r, float g, float b) {
+    SDLFont* font = initFont(folder, r, g, b);
+    if (!font) {
+        char cwd[PATH_MAX];
+        fprintf(stderr,
+                "drevak: cannot load font \"%s\" (looked for %s/font.ini in %s): "
+                "run the game from its data folder, or use make run\n",
+                folder, folder, workingDir(cwd, sizeof(cwd)));
+    }
+    return font;
+}
+
+int startUp() {
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) {
+        // No sound is ever played: a machine without audio still gets its display.
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            fprintf(stderr, "drevak: cannot start SDL: %s\n", SDL_GetError());
+            return 1;
+        }
+    }
+    screen = SDL_SetVideoMode(800, 600, 32, SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
+    if (!screen) {
+        fprintf(stderr, "drevak: cannot set the 800x600 32-bit video mode: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_WM_SetCaption("drevak", "drevak");
+
+    font1 = loadFont("font1", 1, 1, 1);
+    if (!font1)
+        return 1;
+    font2 = loadFont("font2", 1, 1, 0);
+    if (!font2)
+        return 1;
+    font3 = loadFont("font2", 1, 0, 0);
+    if (!font3)
+        return 1;
+
+    StarField.init();
+    StarField.setSource("Graphics/starfield.bmp", 1);
+    Logo.init();
+    Logo.setDelay(500);
+    Logo.setSource("Graphics/game/logo1.bmp", 1);
+    PressStart.init();
+    PressStart.setDelay(100);
+    PressStart.setSource("Graphics/game/pressStart1.bmp", 1);
+    Pause.init();
+    Pause.setSource("Graphics/game/pause.bmp", 1);
+    pbg1.init();
+    pbg1.setSource("Graphics/game/pausebg1.bmp", 1);
+    pbg2.init();
+    pbg2.setSource("Graphics/game/pausebg2.bmp", 1);
+    pbg3.init();
+    pbg3.setSource("Graphics/game/pausebg3.bmp", 1);
+    return 0;
+}
+
+int SDL_main(int argc, char** argv) {
+    (void)argc;
+    (void)argv;
+    if (startUp() != 0)
+        return 1;
+    showTitleScreen();
+    return 0;
+}
