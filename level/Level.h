@@ -49,7 +49,21 @@ public:
 
     void loadLevel(int level);
     void update();
+    // The hit tests of one enemy slot against the two ships and their bullets,
+    // with the score of main-gun kills (one of update's steps per slot).
+    void hitTests(int slot);
 };
+
+// What a main-gun kill of a craft type is worth, and the name shown for it.
+struct KillAward {
+    int craft;
+    int points;
+    const char* name;
+};
+
+// The award row for craft; crafts without a row of their own get the
+// "Unknown Craft" row with no points.
+const KillAward& killAward(int craft);
 
 // The world, defined in the shell.
 extern Level lvl;
