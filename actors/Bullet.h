@@ -25,4 +25,8 @@ public:
     void setTarget(int target);
 };
 
+// a + b held at the ends of the int range instead of overflowing: the actors'
+// positions, counters and health go through it where they can drift without end.
+int addClamped(int a, long long b);
+
 #endif
