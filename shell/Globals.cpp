@@ -12,6 +12,7 @@ int SPCheld = 0;
 Uint32 pauseTime = 0;
 Uint32 FPScounter = 0;
 int highScore = 0;
+int shownScreen = screenTitle;
 Uint8* keys = 0;
 SDLFont* font1 = 0;
 SDLFont* font2 = 0;

@@ -42,6 +42,11 @@ extern QuorSprite StarField;
 extern QuorSprite PressStart;
 extern QuorSprite Pause;
 
+// Which screen loop is running, for the replay tool's dumps (the pause is the
+// game screen with PAUSED set).
+enum ShellScreen { screenTitle, screenGame, screenCredits };
+extern int shownScreen;
+
 int SDL_main(int argc, char** argv);
 
 // Start-up without the title screen: SDL, the video mode, the fonts and the
@@ -51,5 +56,38 @@ int startUp();
 void showTitleScreen();
 void startGame();
 void doCredits();
+
+// One pass of each screen loop, so that tests can drive the screens pass by pass.
+// The title screen's help line position is the pass's state.
+void titlePass(int& helpX);
+
+// The game: set-up, one pass of its loop (events, keys, pause or pacing and a
+// step), one game step, and the pieces drawn on top of the world.
+void gameBegin();
+void gamePass();
+void gameStep();
+void drawHud();
+void drawBlackout();
+void pausePass();
+
+// The star field, shared by the title, game and credits screens: tiled with a
+// period of 600 pixels, one pixel further down per call.
+void drawStarField();
+
+// The credits' state between passes.
+class Credits {
+public:
+    int page;
+    int pages;           // 3, or 5 once a game has reached the third level
+    Uint32 deadline;     // clock value at which the page ends
+    int titleCounter;
+    int titleX;
+    int nameCounter;
+    int nameX;
+
+    void init();
+    void pass();
+    void finish();
+};
 
 #endif

@@ -1,0 +1,137 @@
+// The game loop: fixed 100 ms steps in which the keys steer and fire the user's
+// ship, the world advances and the whole screen is drawn; the pause runs instead
+// of steps while PAUSED is set.
+#include "level/Level.h"
+#include "platform/Platform.h"
+#include "shell/Shell.h"
+
+// Length of a game step; every speed in the world is per step.
+static const Uint32 stepMs = 100;
+// The ship moves this far per step; the upper half of the screen is closed to it.
+static const int shipStep = 12;
+
+// The blackout starts as nothing at the centre of the screen.
+static void resetBlackout() {
+    GOrect.x = 400;
+    GOrect.y = 300;
+    GOrect.w = 0;
+    GOrect.h = 0;
+}
+
+void gameBegin() {
+    FPScounter = platGetTicks();
+    lvl.loadLevel(curLvl);
+    resetBlackout();
+}
+
+// The keys of one step, tested in this order on the key state.
+static void stepKeys() {
+    Player& player = lvl.player;
+    if (keys[SDLK_LEFT] && player.x > 0)
+        player.x -= shipStep;
+    if (keys[SDLK_RIGHT] && player.x <= 749)
+        player.x += shipStep;
+    if (keys[SDLK_UP] && player.y > 300)
+        player.y -= shipStep;
+    if (keys[SDLK_DOWN] && player.y <= 539)
+        player.y += shipStep;
+    player.charging = keys[SDLK_CAPSLOCK] ? 1 : 0;
+
+    // The main gun fires once per press of Space.
+    if (keys[SDLK_SPACE] && !SPCheld)
+        player.fire(1);
+    if (keys[SDLK_SPACE]) {
+        SPCheld = 1;
+        if (lvl.gameOver) {
+            lvl.loadLevel(curLvl);
+            resetBlackout();
+        }
+    } else {
+        SPCheld = 0;
+    }
+    // The heavy weapon is tried on every step while Left Ctrl is held.
+    if (keys[SDLK_LCTRL])
+        player.fire(2);
+
+    if (keys[SDLK_p] || keys[SDLK_ESCAPE]) {
+        ESCheld = 1;
+        PAUSED = 1;
+        pauseTime = platGetTicks();
+    }
+
+    if (keys[SDLK_RETURN] && lvl.gameOver) {
+        ENDGAME = 1;
+        curLvl = 0;
+    } else if (keys[SDLK_RETURN] && !lvl.gameOver && lvl.banner.x > 0) {
+        if (curLvl > 3) {
+            doCredits();
+            ENDGAME = 1;
+        } else {
+            curLvl += 1;
+            lvl.loadLevel(curLvl);
+        }
+    }
+}
+
+// Draws the world in its fixed order; the user's bullets move between the ship
+// and its bullets being drawn.
+static void drawWorld() {
+    drawStarField();
+    for (int e = 0; e < Level::enemySlots; e++) {
+        Enemy& enemy = lvl.enemy[e];
+        draw(enemy.sprite, enemy.x, enemy.y);
+        for (int b = 0; b < 3; b++)
+            draw(enemy.bullets[b].sprite, enemy.bullets[b].x, enemy.bullets[b].y);
+    }
+    Player& player = lvl.player;
+    draw(player.sprite, player.x, player.y);
+    player.updateBullets();
+    for (int b = 0; b < 3; b++)
+        draw(player.bullets[b].sprite, player.bullets[b].x, player.bullets[b].y);
+    draw(player.heavyBullet.sprite, player.heavyBullet.x, player.heavyBullet.y);
+    draw(lvl.ally.sprite, lvl.ally.x, lvl.ally.y);
+    draw(player.shieldGauge, player.shieldGauge.x, player.shieldGauge.y);
+    draw(player.chargingIcon, player.chargingIcon.x, player.chargingIcon.y);
+    draw(lvl.upgradeBanner, lvl.upgradeBanner.x, lvl.upgradeBanner.y);
+}
+
+void gameStep() {
+    stepKeys();
+    lvl.update();
+    drawWorld();
+    drawHud();
+    if (lvl.gameOver)
+        drawBlackout();
+    draw(lvl.banner, lvl.banner.x, lvl.banner.y);
+    platFlip(screen);
+}
+
+void gamePass() {
+    SDL_Event event;
+    while (platPollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            ENDGAME = 1;
+            EXIT = 1;
+        }
+    }
+    keys = platGetKeyState();
+    if (PAUSED) {
+        pausePass();
+        return;
+    }
+    // A step is due once the clock is more than one step past the last one;
+    // a late game runs the missed steps back to back.
+    if (!(platGetTicks() - stepMs > FPScounter))
+        return;
+    FPScounter += stepMs;
+    gameStep();
+}
+
+void startGame() {
+    int previous = shownScreen;
+    shownScreen = screenGame;
+    gameBegin();
+    while (!ENDGAME)
+        gamePass();
+    shownScreen = previous;
+}
