@@ -1,0 +1,2 @@
+#include "Pictures.h"
+bool bakePictures(const BakeContext&) { return true; }
