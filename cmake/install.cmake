@@ -1,0 +1,65 @@
+# Installation: the game under libexec, a launcher in bin that runs it from
+# its data folder, the baked data, desktop entry, icons, metainfo and manual.
+include(GNUInstallDirs)
+
+set(DREVAK_CONVERT /usr/bin/convert CACHE FILEPATH
+  "ImageMagick convert used to make the desktop icons")
+set(DREVAK_HOMEPAGE "https://github.com/drevak/drevak" CACHE STRING
+  "Project home page named in the software-centre entry")
+set(DREVAK_SCREENSHOT_BASE "https://raw.githubusercontent.com/drevak/drevak/main/docs" CACHE STRING
+  "Web folder that serves docs/title.png and docs/play.png for the software-centre entry")
+
+# Where the pieces go, below the prefix. The launcher reaches the other two by
+# paths relative to its own folder, so the prefix can change at install time.
+set(DREVAK_INSTALL_GAME ${CMAKE_INSTALL_LIBEXECDIR}/drevak)
+set(DREVAK_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/drevak)
+file(RELATIVE_PATH DREVAK_REL_GAME
+  ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/drevak/drevak)
+file(RELATIVE_PATH DREVAK_REL_DATA
+  ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/drevak)
+
+set(DREVAK_DIST ${CMAKE_CURRENT_SOURCE_DIR}/dist)
+set(DREVAK_STAGE ${CMAKE_BINARY_DIR}/dist)
+configure_file(${DREVAK_DIST}/drevak.sh.in ${DREVAK_STAGE}/drevak @ONLY)
+configure_file(${DREVAK_DIST}/drevak.6.in ${DREVAK_STAGE}/drevak.6 @ONLY)
+configure_file(${DREVAK_DIST}/drevak.metainfo.xml.in ${DREVAK_STAGE}/drevak.metainfo.xml @ONLY)
+
+# Icons from the baked ship picture, so they follow the art.
+set(DREVAK_ICON_SIZES 32 48 64 128 256)
+add_custom_target(icons ALL
+  COMMAND sh ${DREVAK_DIST}/make-icons.sh ${DREVAK_CONVERT}
+          ${CMAKE_BINARY_DIR}/data/Graphics/player1.bmp ${DREVAK_STAGE}/icons
+          ${DREVAK_ICON_SIZES}
+  COMMENT "Making the desktop icons"
+  VERBATIM)
+if(TARGET data)
+  add_dependencies(icons data)
+endif()
+
+install(TARGETS drevak RUNTIME DESTINATION ${DREVAK_INSTALL_GAME})
+install(PROGRAMS ${DREVAK_STAGE}/drevak DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY
+  ${CMAKE_BINARY_DIR}/data/Graphics
+  ${CMAKE_BINARY_DIR}/data/font1
+  ${CMAKE_BINARY_DIR}/data/font2
+  DESTINATION ${DREVAK_INSTALL_DATA})
+install(FILES ${DREVAK_DIST}/drevak.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size ${DREVAK_ICON_SIZES})
+  install(FILES ${DREVAK_STAGE}/icons/${size}x${size}/drevak.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${DREVAK_STAGE}/drevak.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${DREVAK_STAGE}/drevak.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Removes what the last install wrote, as listed in its manifest, and the
+# folders of our own that it leaves empty (shared ones such as the icon theme
+# stay).
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+          "-DOWN_DIRS=${DREVAK_INSTALL_GAME}$<SEMICOLON>${DREVAK_INSTALL_DATA}$<SEMICOLON>${CMAKE_INSTALL_DOCDIR}"
+          -P ${DREVAK_DIST}/uninstall.cmake
+  VERBATIM)
