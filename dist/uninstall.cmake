@@ -1,6 +1,8 @@
 # Undoes an install: removes every file listed in the install manifest, then
 # the folders of the game's own (OWN_DIRS, relative to the prefix) left empty.
-# cmake -DMANIFEST=build/install_manifest.txt -DOWN_DIRS="a;b" -P uninstall.cmake
+# The manifest holds paths without DESTDIR; give the same DESTDIR as the
+# install had, in the environment.
+# [DESTDIR=...] cmake -DMANIFEST=build/install_manifest.txt -DOWN_DIRS="a;b" -P uninstall.cmake
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "uninstall: ${MANIFEST} not found: nothing was installed from this build folder")
 endif()
@@ -8,7 +10,8 @@ endif()
 file(STRINGS "${MANIFEST}" installed)
 set(removed 0)
 set(folders "")
-foreach(path IN LISTS installed)
+foreach(listed IN LISTS installed)
+  set(path "$ENV{DESTDIR}${listed}")
   if(EXISTS "${path}" OR IS_SYMLINK "${path}")
     file(REMOVE "${path}")
     math(EXPR removed "${removed} + 1")
