@@ -13,11 +13,42 @@ void QuorSprite::init() {
 
 void QuorSprite::setDelay(int ms) { delay = ms; }
 
+// Largest side a picture file may claim. SDL allocates the whole picture before
+// reading its pixels, so a broken 70-byte header asking for 30000 by 30000 cost
+// 2.6 GB; the game's largest pictures are 800 by 600.
+static const int maxPictureSide = 4096;
+
+// False when the BMP header claims a side above maxPictureSide. A header too short
+// to tell is left to SDL, which refuses it. The stream is put back at its start.
+static bool sizeIsSane(SDL_RWops* rw) {
+    Uint8 h[26];
+    int got = SDL_RWread(rw, h, 1, sizeof(h));
+    SDL_RWseek(rw, 0, RW_SEEK_SET);
+    if (got != (int)sizeof(h))
+        return true;
+    Uint32 headerSize = h[14] | h[15] << 8 | h[16] << 16 | (Uint32)h[17] << 24;
+    long long w, ht;
+    if (headerSize == 12) {  // the old OS/2 header: 16-bit sides
+        w = h[18] | h[19] << 8;
+        ht = h[20] | h[21] << 8;
+    } else {                 // 32-bit sides; a negative height means rows top-down
+        w = (Sint32)(h[18] | h[19] << 8 | h[20] << 16 | (Uint32)h[21] << 24);
+        ht = (Sint32)(h[22] | h[23] << 8 | h[24] << 16 | (Uint32)h[25] << 24);
+    }
+    if (ht < 0)
+        ht = -ht;
+    return w <= maxPictureSide && ht <= maxPictureSide;
+}
+
 // Loads one BMP file and gives it the magenta colour key; null if it cannot be read.
 static SDL_Surface* loadPicture(const char* file) {
     SDL_RWops* rw = SDL_RWFromFile(file, "rb");
     if (!rw)
         return 0;
+    if (!sizeIsSane(rw)) {
+        SDL_RWclose(rw);
+        return 0;
+    }
     SDL_Surface* picture = SDL_LoadBMP_RW(rw, 1);
     if (picture)
         SDL_SetColorKey(picture, SDL_SRCCOLORKEY, SDL_MapRGB(picture->format, 255, 0, 255));

@@ -1,0 +1,202 @@
+// Broken picture files: a sprite whose BMP is missing, empty, cut short or not a
+// BMP at all loads no picture, and drawing it changes nothing on the screen.
+#include <gtest/gtest.h>
+#include <stdint.h>
+#include <string.h>
+#include <sys/resource.h>
+
+#include <string>
+
+#include "BadData.h"
+#include "platform/Scripted.h"
+#include "sprite/QuorSprite.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+// A BMP header that promises a 30000 by 30000 24-bit picture but holds 16 bytes of it.
+std::string hugeHeader() {
+    std::string b = baddata::goodBmpBytes(4, 4).substr(0, 54);
+    int32_t side = 30000;
+    memcpy(&b[18], &side, 4);
+    memcpy(&b[22], &side, 4);
+    return b + std::string(16, '\x55');
+}
+
+// The good picture with its pixel-data offset pointed far past the end of the file.
+std::string offsetPastEnd() {
+    std::string b = baddata::goodBmpBytes(4, 4);
+    uint32_t offset = 0x7FFFFFF0;
+    memcpy(&b[10], &offset, 4);
+    return b;
+}
+
+// The OS/2 form of the header (12 bytes, 16-bit sides) claiming 65535 by 65535.
+std::string hugeOs2Header() {
+    std::string b = std::string("BM") + std::string(12, '\0');
+    b[10] = 26;
+    b += std::string("\x0c\0\0\0\xff\xff\xff\xff\x01\0\x18\0", 12);
+    return b + std::string(16, '\x55');
+}
+
+// Rows stored top-down (negative height), 30000 of them claimed.
+std::string hugeTopDown() {
+    std::string b = hugeHeader();
+    int32_t side = -30000;
+    memcpy(&b[22], &side, 4);
+    return b;
+}
+
+struct BadPicture {
+    const char* what;
+    bool exists;
+    std::string (*bytes)();
+};
+
+const BadPicture badPictures[] = {
+    // what                       file exists  its bytes
+    {"missing file", false, 0},
+    {"empty file", true, [] { return std::string(); }},
+    {"only the magic", true, [] { return std::string("BM"); }},
+    {"header cut at 10 bytes", true, [] { return baddata::goodBmpBytes(8, 8).substr(0, 10); }},
+    {"header cut at 30 bytes", true, [] { return baddata::goodBmpBytes(8, 8).substr(0, 30); }},
+    {"pixels cut in half", true,
+     [] {
+         std::string b = baddata::goodBmpBytes(8, 8);
+         return b.substr(0, 54 + (b.size() - 54) / 2);
+     }},
+    {"text file", true, [] { return std::string("this is not a picture\n"); }},
+    {"garbage bytes", true,
+     [] {
+         std::string b(600, '\0');
+         for (size_t i = 0; i < b.size(); i++)
+             b[i] = (char)(i * 151 + 7);
+         return b;
+     }},
+    {"wrong magic", true,
+     [] {
+         std::string b = baddata::goodBmpBytes(4, 4);
+         b[0] = 'P';
+         b[1] = 'K';
+         return b;
+     }},
+    {"huge size, no pixels", true, hugeHeader},
+    {"huge OS2 header", true, hugeOs2Header},
+    {"huge top down", true, hugeTopDown},
+    {"pixel offset past the end", true, offsetPastEnd},
+};
+
+class BadPictureTest : public ::testing::TestWithParam<BadPicture> {
+protected:
+    SDL_Surface* saved;
+    SDL_Surface* canvas;
+
+    void SetUp() override {
+        scripted::reset();
+        saved = screen;
+        canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        SDL_FillRect(canvas, NULL, 0x102030);
+        screen = canvas;
+    }
+    void TearDown() override {
+        screen = saved;
+        SDL_FreeSurface(canvas);
+    }
+};
+
+// Peak memory of the process so far, in megabytes.
+long peakMegabytes() {
+    struct rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+TEST_P(BadPictureTest, LoadsNothingAndDrawsNothing) {
+    const BadPicture& bad = GetParam();
+    std::string path = testenv::makeTempDir() + "/picture.bmp";
+    if (bad.exists) {
+        ASSERT_TRUE(testenv::writeFile(path, bad.bytes()));
+    }
+
+    QuorSprite s;
+    memset(&s, 0, sizeof(s));
+    s.init();
+    long peakBefore = peakMegabytes();
+    s.setSource(path.c_str(), 1);
+    EXPECT_EQ(NULL, s.frames[0]) << bad.what;
+    // None of these files is over 2 kB: loading one must not take memory by the picture it claims.
+    EXPECT_LT(peakMegabytes() - peakBefore, 256) << bad.what;
+    EXPECT_EQ(-1, s.curFrame);
+
+    std::string before = baddata::pixelsOf(screen);
+    for (int i = 0; i < 5; i++) {
+        scripted::now += 100;
+        draw(s, 10 * i, 20 * i);
+    }
+    EXPECT_TRUE(before == baddata::pixelsOf(screen)) << bad.what << ": the screen changed";
+    if (s.frames[0])
+        SDL_FreeSurface(s.frames[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, BadPictureTest, ::testing::ValuesIn(badPictures),
+                         [](const ::testing::TestParamInfo<BadPicture>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; c++)
+                                 name += isalnum((unsigned char)*c) ? *c : '_';
+                             return name;
+                         });
+
+// The largest accepted side still loads.
+TEST(BadPictureSize, PictureAtTheLargestSideLoads) {
+    std::string path = testenv::makeTempDir() + "/wide.bmp";
+    ASSERT_TRUE(testenv::writeFile(path, baddata::goodBmpBytes(4096, 2)));
+    QuorSprite s;
+    memset(&s, 0, sizeof(s));
+    s.init();
+    s.setSource(path.c_str(), 1);
+    ASSERT_NE((SDL_Surface*)NULL, s.frames[0]);
+    EXPECT_EQ(4096, s.frames[0]->w);
+    SDL_FreeSurface(s.frames[0]);
+}
+
+// A four-frame animation whose second and fourth files are broken runs on: the
+// good frames are shown in turn, the broken ones show nothing.
+TEST(BadPictureFrames, BrokenFramesAreSkippedInTheAnimation) {
+    scripted::reset();
+    SDL_Surface* saved = screen;
+    SDL_Surface* canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    screen = canvas;
+    std::string dir = testenv::makeTempDir();
+    std::string good = baddata::goodBmpBytes(4, 4);
+    ASSERT_TRUE(testenv::writeFile(dir + "/anim1.bmp", good));
+    ASSERT_TRUE(testenv::writeFile(dir + "/anim2.bmp", good.substr(0, 20)));
+    ASSERT_TRUE(testenv::writeFile(dir + "/anim3.bmp", good));
+    std::string stem = dir + "/anim";
+
+    QuorSprite s;
+    memset(&s, 0, sizeof(s));
+    s.init();
+    s.setDelay(100);
+    s.setSource(stem.c_str(), 4);
+    ASSERT_NE((SDL_Surface*)NULL, s.frames[0]);
+    EXPECT_EQ(NULL, s.frames[1]);
+    ASSERT_NE((SDL_Surface*)NULL, s.frames[2]);
+    EXPECT_EQ(NULL, s.frames[3]);
+
+    // One draw per 101 ms walks the frames 0, 1, 2, 3, 0; only 0 and 2 paint.
+    const bool paints[] = {true, false, true, false, true};
+    for (int i = 0; i < 5; i++) {
+        SDL_FillRect(canvas, NULL, 0);
+        draw(s, 100, 100);
+        EXPECT_EQ(i % 4, s.curFrame);
+        Uint32 pixel = ((Uint32*)((Uint8*)canvas->pixels + 101 * canvas->pitch))[101] & 0xFFFFFF;
+        EXPECT_EQ(paints[i] ? 0x3366CCu : 0u, pixel) << "draw " << i;
+        scripted::now += 101;
+    }
+    SDL_FreeSurface(s.frames[0]);
+    SDL_FreeSurface(s.frames[2]);
+    screen = saved;
+    SDL_FreeSurface(canvas);
+}
+
+} // namespace

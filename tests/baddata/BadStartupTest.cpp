@@ -1,0 +1,142 @@
+// Start-up with broken data: a missing or unusable font stops the game with one
+// line on stderr naming the font and the folder looked in, and status 1; a data
+// folder without Graphics/ starts anyway, with no pictures.
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "BadData.h"
+#include "shell/Shell.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+struct BadStart {
+    const char* what;
+    void (*makeData)(const std::string& dir);
+    const char* named;  // the font folder the message must name
+};
+
+void noFonts(const std::string&) {}
+void noFont2(const std::string& dir) { baddata::writeGoodFont(dir + "/font1"); }
+void font1SizeZero(const std::string& dir) {
+    baddata::writeGoodFont(dir + "/font1");
+    baddata::writeGoodFont(dir + "/font2");
+    testenv::writeFile(dir + "/font1/font.ini", "0\n");
+}
+void font1NotANumber(const std::string& dir) {
+    baddata::writeGoodFont(dir + "/font1");
+    baddata::writeGoodFont(dir + "/font2");
+    testenv::writeFile(dir + "/font1/font.ini", "sixteen\n");
+}
+void font2NoRaw(const std::string& dir) {
+    baddata::writeGoodFont(dir + "/font1");
+    baddata::writeGoodFont(dir + "/font2");
+    remove((dir + "/font2/font.raw").c_str());
+}
+void font2Huge(const std::string& dir) {
+    baddata::writeGoodFont(dir + "/font1");
+    baddata::writeGoodFont(dir + "/font2");
+    testenv::writeFile(dir + "/font2/font.ini", "100000\n");
+}
+
+const BadStart badStarts[] = {
+    // what                  data folder made by   font named
+    {"no fonts at all", noFonts, "font1"},
+    {"no font2", noFont2, "font2"},
+    {"font1 size 0", font1SizeZero, "font1"},
+    {"font1 not a number", font1NotANumber, "font1"},
+    {"font2 without font.raw", font2NoRaw, "font2"},
+    {"font2 size 100000", font2Huge, "font2"},
+};
+
+struct StartRun {
+    int status;
+    std::string err;
+};
+
+void runSDLMain(void* arg) {
+    StartRun* run = (StartRun*)arg;
+    ::testing::internal::CaptureStderr();
+    run->status = SDL_main(0, 0);
+    run->err = ::testing::internal::GetCapturedStderr();
+}
+
+int countLines(const std::string& s) {
+    int n = 0;
+    for (size_t i = 0; i < s.size(); i++)
+        n += s[i] == '\n';
+    return n;
+}
+
+class BadStartTest : public ::testing::TestWithParam<BadStart> {};
+
+TEST_P(BadStartTest, OneLineNamingTheFontAndStatusOne) {
+    const BadStart& bad = GetParam();
+    std::string dir = testenv::makeTempDir();
+    bad.makeData(dir);
+    char real[PATH_MAX];
+    ASSERT_NE((char*)NULL, realpath(dir.c_str(), real));
+
+    StartRun run = {-1, ""};
+    testenv::inDir(dir, runSDLMain, &run);
+    EXPECT_EQ(1, run.status) << bad.what;
+    EXPECT_EQ(1, countLines(run.err)) << run.err;
+    EXPECT_EQ('\n', run.err.empty() ? 0 : run.err.back());
+    EXPECT_NE(std::string::npos, run.err.find(std::string("\"") + bad.named + "\"")) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find(real)) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, BadStartTest, ::testing::ValuesIn(badStarts),
+                         [](const ::testing::TestParamInfo<BadStart>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; c++)
+                                 name += isalnum((unsigned char)*c) ? *c : '_';
+                             return name;
+                         });
+
+void runStartUp(void* arg) {
+    StartRun* run = (StartRun*)arg;
+    ::testing::internal::CaptureStderr();
+    run->status = startUp();
+    run->err = ::testing::internal::GetCapturedStderr();
+}
+
+// Fonts but no Graphics/: start-up succeeds silently and every picture is empty.
+TEST(BadStartup, NoGraphicsFolderStartsWithoutPictures) {
+    std::string dir = testenv::makeTempDir();
+    baddata::writeGoodFont(dir + "/font1");
+    baddata::writeGoodFont(dir + "/font2");
+    StartRun run = {-1, ""};
+    testenv::inDir(dir, runStartUp, &run);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ("", run.err);
+    ASSERT_NE((SDLFont*)NULL, font1);
+    ASSERT_NE((SDLFont*)NULL, font2);
+    ASSERT_NE((SDLFont*)NULL, font3);
+    QuorSprite* pictures[] = {&StarField, &Logo, &PressStart, &Pause, &pbg1, &pbg2, &pbg3};
+    for (QuorSprite* p : pictures)
+        EXPECT_EQ(NULL, p->frames[0]);
+    // The title screen's first draws, with nothing to show, are harmless.
+    draw(StarField, 0, 0);
+    draw(Logo, 200, 100);
+    drawString(screen, font1, 10, 10, "Score: %d", 0);
+}
+
+#ifdef DREVAK_GAME_BIN
+// The real game (SDL platform, dummy display) in a folder with no data.
+TEST(BadStartup, GameExecutableExitsWithStatusOneAndOneLine) {
+    std::string dir = testenv::makeTempDir();
+    std::string err = dir + "/stderr.txt";
+    int status = baddata::runCommand("cd '" + dir + "' && SDL_VIDEODRIVER=dummy '" DREVAK_GAME_BIN
+                                     "' 2>'" + err + "' </dev/null >/dev/null");
+    EXPECT_EQ(1, status);
+    std::string text = baddata::readFile(err);
+    EXPECT_EQ(1, countLines(text)) << text;
+    EXPECT_EQ(0u, text.find("drevak: cannot load font \"font1\"")) << text;
+}
+#endif
+
+} // namespace

@@ -1,0 +1,46 @@
+# Reliability tests: bad data, the fuzz targets and their corpora, the soak.
+# Included by tests/CMakeLists.txt; sanitizer and fuzz flags come from the
+# DREVAK_SANITIZE and DREVAK_FUZZ options of the top-level CMakeLists.txt.
+
+set(fuzz_dir ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
+set(fuzz_targets font sprite)
+
+# Every fuzz target also runs as a plain test over its committed corpus, so the
+# normal and sanitizer builds replay each seed and each fixed crash.
+add_library(fuzz_env STATIC ${fuzz_dir}/FuzzEnv.cpp)
+target_link_libraries(fuzz_env PUBLIC drevak_core platform_scripted)
+foreach(t ${fuzz_targets})
+  string(SUBSTRING ${t} 0 1 first)
+  string(TOUPPER ${first} first)
+  string(SUBSTRING ${t} 1 -1 rest)
+  set(source ${fuzz_dir}/${first}${rest}Fuzz.cpp)
+  add_executable(corpus_${t} ${fuzz_dir}/CorpusMain.cpp ${source})
+  target_link_libraries(corpus_${t} fuzz_env drevak_core platform_scripted)
+  add_test(NAME corpus_${t} COMMAND corpus_${t} ${fuzz_dir}/corpus/${t})
+  set_tests_properties(corpus_${t} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
+  if(DREVAK_FUZZ)
+    add_executable(fuzz_${t} ${source})
+    target_link_libraries(fuzz_${t} fuzz_env drevak_core platform_scripted)
+    target_link_options(fuzz_${t} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(fuzz_${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    list(APPEND fuzz_executables fuzz_${t})
+  endif()
+endforeach()
+if(DREVAK_FUZZ)
+  add_custom_target(fuzz_all DEPENDS ${fuzz_executables})
+endif()
+
+# Bad data: broken pictures, fonts, data folders and replay scripts.
+file(GLOB baddata_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/baddata/*.cpp)
+if(baddata_sources)
+  add_executable(test_baddata ${baddata_sources})
+  target_link_libraries(test_baddata test_support drevak_core platform_scripted)
+  gtest_discover_tests(test_baddata WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    DISCOVERY_TIMEOUT 30 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
+  if(TARGET data)
+    add_dependencies(test_baddata data)
+  endif()
+  # The start-up tests also run the real game executable.
+  target_compile_definitions(test_baddata PRIVATE DREVAK_GAME_BIN="$<TARGET_FILE:drevak>")
+  add_dependencies(test_baddata drevak)
+endif()
