@@ -49,3 +49,19 @@ fuzz: bootstrap
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREVAK_FUZZ=ON $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 	tests/fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Install: PREFIX (default /usr/local) and DESTDIR as usual; the game goes
+# under libexec, its data under share/drevak and a launcher into bin.
+# Uninstall takes back what the last install from $(BUILD) wrote (give it the
+# same DESTDIR).
+PREFIX ?= /usr/local
+
+.PHONY: install uninstall
+
+install: bootstrap $(BUILD)/CMakeCache.txt
+	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
