@@ -21,7 +21,7 @@ fi
 stale=""
 for size in "$@"; do
     icon="$out/${size}x${size}/drevak.png"
-    if [ ! -f "$icon" ] || [ "$ship" -nt "$icon" ] || [ "$0" -nt "$icon" ]; then
+    if [ ! -f "$icon" ] || [ -n "$(find "$ship" "$0" -newer "$icon")" ]; then
         stale=yes
     fi
 done
