@@ -87,6 +87,7 @@ static void dump(Uint32 t) {
     out += ',';
     field(out, "curLvl", curLvl);
     field(out, "levelNum", lvl.levelNum);
+    field(out, "startTime", lvl.startTime);
     field(out, "score", lvl.score);
     field(out, "highScore", highScore);
     field(out, "hardMode", lvl.hardMode);
