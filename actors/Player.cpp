@@ -14,6 +14,7 @@ static const int patrolLeft = 0;
 static const int parked = -666;        // removed crafts, idle slots, hidden icon
 static const int gaugeEmptyX = -200;   // the gauge has slid fully off screen
 static const int chargeStepsPerPoint = 5;
+static const int fighterFullShield = 100;
 static const int cruiserFullShield = 300;
 static const int cruiserGaugeEmpty = 100;  // a cruiser's gauge is empty at 100 points
 static const Uint32 removalMs = 300;   // the explosion shows at least this long
@@ -25,7 +26,7 @@ static const int heavyType = 20;       // heavy shot and both cruiser guns
 static bool slotFree(const Bullet& b) { return b.y < 0; }
 
 void Player::init() {
-    shield = maxShield = 100;
+    shield = maxShield = fighterFullShield;
     x = 350;
     width = 50;
     y = 540;
@@ -98,10 +99,10 @@ static void rechargeOnce(Player& p) {
     if (p.maxShield == cruiserFullShield && p.shield == cruiserGaugeEmpty)
         p.shieldGauge.setSource("Graphics/sheildGauge.bmp", 1);
     p.shield += 1;
-    if (p.maxShield == 100)
-        p.shieldGauge.x += 2;
+    if (p.maxShield == fighterFullShield)
+        p.shieldGauge.x += 2;  // the fighter's gauge: 2 pixels a point
     if (p.maxShield == cruiserFullShield && p.shield > cruiserGaugeEmpty)
-        p.shieldGauge.x += 1;
+        p.shieldGauge.x += 1;  // the cruiser's: 1 pixel a point above 100
     if (p.shield > p.maxShield)
         p.shieldGauge.setSource("Graphics/sheildGaugeFull.bmp", 1);
 }
