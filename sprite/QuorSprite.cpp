@@ -18,14 +18,15 @@ void QuorSprite::setDelay(int ms) { delay = ms; }
 // 2.6 GB; the game's largest pictures are 800 by 600.
 static const int maxPictureSide = 4096;
 
-// False when the BMP header claims a side above maxPictureSide. A header too short
-// to tell is left to SDL, which refuses it. The stream is put back at its start.
+// False when the BMP header claims a side above maxPictureSide, or when the file
+// is too short to hold the smallest header (SDL reads on past the end of a short
+// one and takes zeros). The stream is put back at its start.
 static bool sizeIsSane(SDL_RWops* rw) {
     Uint8 h[26];
     int got = SDL_RWread(rw, h, 1, sizeof(h));
     SDL_RWseek(rw, 0, RW_SEEK_SET);
     if (got != (int)sizeof(h))
-        return true;
+        return false;
     Uint32 headerSize = h[14] | h[15] << 8 | h[16] << 16 | (Uint32)h[17] << 24;
     long long w, ht;
     if (headerSize == 12) {  // the old OS/2 header: 16-bit sides

@@ -39,6 +39,13 @@ std::string hugeOs2Header() {
     return b + std::string(16, '\x55');
 }
 
+// Found by the picture fuzzer: an OS/2 header one byte short of complete, claiming
+// 65535 by 65280; SDL took zeros for the missing bytes and used 16 GB.
+std::string os2HeaderCutShort() {
+    static const char bytes[] = "BM2\0\0\0\0\0\0\0\x1a\0\0\0\x0c\0\0\0\xff\xff\0\xff\0\0\x20";
+    return std::string(bytes, sizeof(bytes) - 1);
+}
+
 // Rows stored top-down (negative height), 30000 of them claimed.
 std::string hugeTopDown() {
     std::string b = hugeHeader();
@@ -83,6 +90,7 @@ const BadPicture badPictures[] = {
     {"huge size, no pixels", true, hugeHeader},
     {"huge OS2 header", true, hugeOs2Header},
     {"huge top down", true, hugeTopDown},
+    {"OS2 header cut short", true, os2HeaderCutShort},
     {"pixel offset past the end", true, offsetPastEnd},
 };
 
