@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <stdio.h>
+#include <string.h>
 
 void QuorSprite::init() {
     delay = 300;

@@ -37,6 +37,10 @@ public:
 // screen with its top-left corner at (x, y).
 void draw(QuorSprite& s, int x, int y);
 
+// Frees every picture read so far. Sprites that still point at them must be
+// loaded again (setSource) before they are drawn; the game itself never calls it.
+void releasePictures();
+
 // Shell globals that draw uses: the display surface and its destination rectangle.
 extern SDL_Surface* screen;
 extern SDL_Rect dest;

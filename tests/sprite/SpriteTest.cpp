@@ -202,6 +202,29 @@ TEST_F(SpriteTest, ParkedPositionsDrawNothingAndEdgesClip) {
     EXPECT_EQ(20 * 10, lit);
 }
 
+TEST_F(SpriteTest, AFileIsReadOnceAndItsPictureSharedByEverySpriteShowingIt) {
+    loadFrames(2, 100);
+    QuorSprite other;
+    memset(&other, 0, sizeof(other));
+    other.init();
+    other.setSource(stem.c_str(), 2);
+    EXPECT_EQ(s.frames[0], other.frames[0]);
+    EXPECT_EQ(s.frames[1], other.frames[1]);
+    // Loading again, as a craft does at every spawn, reads no new copy even
+    // when the file has changed on disk meanwhile.
+    SDL_Surface* first = s.frames[0];
+    writePicture(stem + "1.bmp", 4, 4, 0x00FF00);
+    s.setSource(stem.c_str(), 2);
+    EXPECT_EQ(first, s.frames[0]);
+    // A missing file is looked for again: once it exists it loads.
+    std::string late = dir + "/late.bmp";
+    other.setSource(late.c_str(), 1);
+    EXPECT_EQ(nullptr, other.frames[0]);
+    writePicture(late, 4, 4, 0x0000FF);
+    other.setSource(late.c_str(), 1);
+    EXPECT_NE(nullptr, other.frames[0]);
+}
+
 TEST_F(SpriteTest, AMissingPictureLoadsNothingAndDrawsNothing) {
     std::string name = dir + "/nothing-here.bmp";
     std::string garbage = dir + "/garbage.bmp";
