@@ -19,7 +19,11 @@ void drawHud() {
 // A black rectangle that grows from the centre by 8 by 6 pixels a step until it
 // covers the 800 by 600 screen.
 void drawBlackout() {
-    SDL_FillRect(screen, &GOrect, 0);
+    // SDL writes the clipped rectangle back into the one it fills, and for the
+    // empty rectangle of the first step that is not the centre any more: fill a
+    // copy, so the blackout keeps growing from (400, 300).
+    SDL_Rect fill = GOrect;
+    SDL_FillRect(screen, &fill, 0);
     if (GOrect.w <= 799) {
         GOrect.w += 8;
         GOrect.x -= 4;

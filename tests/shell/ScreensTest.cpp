@@ -1,0 +1,424 @@
+// The screens one pass at a time on the scripted platform: the game's pacing
+// and keys, the blackout, the pause, the credits' motion and the title's options.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include "level/Level.h"
+#include "platform/Scripted.h"
+#include "shell/Shell.h"
+
+namespace {
+
+// Zero-filled world and shell state, as at program start, on the scripted clock.
+class Screens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scripted::reset();
+        scripted::now = 10000;
+        memset(&lvl, 0, sizeof(lvl));
+        ENDGAME = EXIT = PAUSED = 0;
+        sfy = curLvl = ESCheld = SPCheld = 0;
+        pauseTime = FPScounter = 0;
+        highScore = 0;
+        memset(&pbg1, 0, sizeof(pbg1));
+        memset(&pbg2, 0, sizeof(pbg2));
+        memset(&pbg3, 0, sizeof(pbg3));
+    }
+    void hold(SDLKey k) { scripted::keyState[k] = 1; }
+    void lift(SDLKey k) { scripted::keyState[k] = 0; }
+    // A game started at the current clock, with its first step already due.
+    void beginGame(int level = 0) {
+        curLvl = level;
+        gameBegin();
+    }
+    // Runs passes until a step has run; returns the number of steps run.
+    int runStepAt(Uint32 t) {
+        scripted::now = t;
+        int flips = scripted::flipCount;
+        gamePass();
+        return scripted::flipCount - flips;
+    }
+    // Runs exactly one step, whatever the clock.
+    void step() {
+        FPScounter = scripted::now - 101;
+        ASSERT_EQ(1, runStepAt(scripted::now));
+    }
+};
+
+TEST_F(Screens, AStepRunsOnlyOnceTheClockIsMoreThanOneStepPastTheLast) {
+    beginGame();
+    Uint32 t = FPScounter;
+    EXPECT_EQ(0, runStepAt(t + 50));
+    EXPECT_EQ(0, runStepAt(t + 100));
+    EXPECT_EQ(1, runStepAt(t + 101));
+    EXPECT_EQ(t + 100, FPScounter);
+    EXPECT_EQ(0, runStepAt(t + 200));
+    EXPECT_EQ(1, runStepAt(t + 201));
+}
+
+TEST_F(Screens, ALateGameRunsTheMissedStepsBackToBack) {
+    beginGame();
+    Uint32 t = FPScounter;
+    scripted::now = t + 2050;
+    int steps = 0;
+    for (int pass = 0; pass < 100; pass++)
+        steps += runStepAt(t + 2050);
+    EXPECT_EQ(20, steps);
+    EXPECT_EQ(t + 2000, FPScounter);
+}
+
+TEST_F(Screens, SpaceFiresOncePerPress) {
+    beginGame();
+    hold(SDLK_SPACE);
+    step();
+    EXPECT_EQ(1, SPCheld);
+    EXPECT_GE(lvl.player.bullets[0].y, 0);  // in flight
+    EXPECT_EQ(1, lvl.player.nextBullet);
+    step();
+    step();
+    EXPECT_EQ(1, lvl.player.nextBullet);  // held: no second shot
+    lift(SDLK_SPACE);
+    step();
+    EXPECT_EQ(0, SPCheld);
+    hold(SDLK_SPACE);
+    step();
+    EXPECT_EQ(2, lvl.player.nextBullet);
+}
+
+TEST_F(Screens, TheShipStopsAfterPassingALimitByUpToOneMove) {
+    struct Case { SDLKey key; int x, y; int endX, endY; };
+    const Case cases[] = {
+        {SDLK_RIGHT, 745, 540, 757, 540},
+        {SDLK_LEFT, 5, 540, -7, 540},
+        {SDLK_UP, 350, 305, 350, 293},
+        {SDLK_DOWN, 350, 535, 350, 547},
+    };
+    for (const Case& c : cases) {
+        beginGame();
+        lvl.player.x = c.x;
+        lvl.player.y = c.y;
+        hold(c.key);
+        for (int i = 0; i < 5; i++)
+            step();
+        lift(c.key);
+        EXPECT_EQ(c.endX, lvl.player.x) << c.key;
+        EXPECT_EQ(c.endY, lvl.player.y) << c.key;
+    }
+}
+
+TEST_F(Screens, CapsLockChargesOnEveryStepItIsDown) {
+    beginGame();
+    hold(SDLK_CAPSLOCK);
+    step();
+    EXPECT_EQ(1, lvl.player.charging);
+    EXPECT_EQ(540, lvl.player.chargingIcon.y);
+    lift(SDLK_CAPSLOCK);
+    step();
+    EXPECT_EQ(0, lvl.player.charging);
+}
+
+TEST_F(Screens, PausingShiftsOnlyTheLevelClock) {
+    beginGame();
+    hold(SDLK_p);
+    step();
+    lift(SDLK_p);
+    EXPECT_EQ(1, PAUSED);
+    EXPECT_EQ(1, ESCheld);
+    Uint32 pausedAt = pauseTime;
+    EXPECT_EQ(scripted::now, pausedAt);
+    Uint32 levelStart = lvl.startTime, stepBase = FPScounter;
+    // Paused: every pass is a pause pass that flips, whatever the clock.
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(1, runStepAt(scripted::now + 16));
+    EXPECT_EQ(stepBase, FPScounter);
+    scripted::now = pausedAt + 2000;
+    hold(SDLK_SPACE);
+    gamePass();
+    EXPECT_EQ(0, PAUSED);
+    EXPECT_EQ(0u, pauseTime);
+    EXPECT_EQ(levelStart + 2000, lvl.startTime);
+    EXPECT_EQ(stepBase, FPScounter);
+    // The steps missed during the pause now run back to back; the first one
+    // fires, since Space is still down and was not down at the last step.
+    EXPECT_EQ(1, runStepAt(scripted::now));
+    EXPECT_EQ(1, lvl.player.nextBullet);
+}
+
+TEST_F(Screens, AnEscapeHeldSinceThePauseBeganMustBeReleasedToLeave) {
+    beginGame(2);
+    hold(SDLK_ESCAPE);
+    step();
+    ASSERT_EQ(1, PAUSED);
+    for (int i = 0; i < 5; i++)
+        gamePass();
+    EXPECT_EQ(1, PAUSED);
+    EXPECT_EQ(0, ENDGAME);
+    lift(SDLK_ESCAPE);
+    gamePass();
+    EXPECT_EQ(0, ESCheld);
+    hold(SDLK_ESCAPE);
+    gamePass();
+    EXPECT_EQ(0, PAUSED);
+    EXPECT_EQ(1, ENDGAME);
+    EXPECT_EQ(0, curLvl);
+}
+
+TEST_F(Screens, APauseBegunWithPCanBeLeftWithEscapeAtOnce) {
+    beginGame();
+    hold(SDLK_p);
+    step();
+    lift(SDLK_p);
+    gamePass();  // the first pause pass sees Escape up
+    EXPECT_EQ(0, ESCheld);
+    hold(SDLK_ESCAPE);
+    gamePass();
+    EXPECT_EQ(1, ENDGAME);
+    EXPECT_EQ(0, PAUSED);
+}
+
+TEST_F(Screens, ThePauseLayersScrollAtTheirOwnSpeedsAndWrapBetweenTheirTwoCopies) {
+    beginGame();
+    PAUSED = 1;
+    ESCheld = 1;
+    for (int i = 0; i < 2; i++)
+        gamePass();
+    EXPECT_EQ(16, pbg1.y);
+    EXPECT_EQ(24, pbg2.y);
+    EXPECT_EQ(32, pbg3.y);
+    pbg1.y = 600;
+    gamePass();
+    EXPECT_EQ(8, pbg1.y);  // set back to 0 between its two copies, then moved on
+}
+
+TEST_F(Screens, TheBlackoutGrowsFromTheCentreUntilItCoversTheScreen) {
+    beginGame();
+    GOrect.x = 400;
+    GOrect.y = 300;
+    GOrect.w = GOrect.h = 0;
+    struct Filled { int step; int w, h; };
+    // The k-th step fills 8(k-1) by 6(k-1) pixels, centred on (400, 300).
+    const Filled sizes[] = {{1, 0, 0}, {2, 8, 6}, {51, 400, 300}, {101, 800, 600}, {150, 800, 600}};
+    int k = 0;
+    for (const Filled& f : sizes) {
+        while (k < f.step - 1) {
+            drawBlackout();
+            k++;
+        }
+        EXPECT_EQ(f.w, GOrect.w) << "step " << f.step;
+        EXPECT_EQ(f.h, GOrect.h) << "step " << f.step;
+        EXPECT_EQ(400 - f.w / 2, GOrect.x) << "step " << f.step;
+        EXPECT_EQ(300 - f.h / 2, GOrect.y) << "step " << f.step;
+    }
+}
+
+TEST_F(Screens, AfterAGameOverSpaceRestartsTheLevelAndReturnGoesBack) {
+    beginGame(3);
+    lvl.gameOver = 1;
+    GOrect.w = 200;
+    hold(SDLK_SPACE);
+    step();
+    lift(SDLK_SPACE);
+    EXPECT_EQ(0, lvl.gameOver);
+    EXPECT_EQ(3, lvl.levelNum);
+    EXPECT_EQ(0, GOrect.w);
+    EXPECT_EQ(400, GOrect.x);
+    lvl.gameOver = 1;
+    hold(SDLK_RETURN);
+    step();
+    EXPECT_EQ(1, ENDGAME);
+    EXPECT_EQ(0, curLvl);
+}
+
+TEST_F(Screens, ReturnOnAClearedLevelGoesOnAndPCanPauseInTheSameStep) {
+    beginGame(1);
+    lvl.banner.x = 250;
+    hold(SDLK_RETURN);
+    hold(SDLK_p);
+    step();
+    EXPECT_EQ(2, curLvl);
+    EXPECT_EQ(2, lvl.levelNum);
+    EXPECT_EQ(1, PAUSED);
+    EXPECT_EQ(0, ENDGAME);
+}
+
+TEST_F(Screens, RightCtrlNeverFiresTheHeavyShot) {
+    beginGame();
+    hold(SDLK_RCTRL);
+    step();
+    EXPECT_EQ(3, lvl.player.heavyAmmo);
+    lift(SDLK_RCTRL);
+    hold(SDLK_LCTRL);
+    step();
+    EXPECT_EQ(2, lvl.player.heavyAmmo);
+}
+
+TEST_F(Screens, AQuitEventEndsTheGameAndTheProgram) {
+    beginGame();
+    scripted::quit();
+    gamePass();
+    EXPECT_EQ(1, ENDGAME);
+    EXPECT_EQ(1, EXIT);
+}
+
+// The title screen, one pass per flip.
+TEST_F(Screens, HardModeFlipsOnEveryPassWithLeftCtrlAndH) {
+    int helpX = 800;
+    hold(SDLK_LCTRL);
+    hold(SDLK_h);
+    for (int passes = 1; passes <= 6; passes++) {
+        titlePass(helpX);
+        EXPECT_EQ(passes % 2, lvl.hardMode) << passes << " passes";
+    }
+}
+
+TEST_F(Screens, TheLevelCheatTakesTheHighestDigitAndOnlyTheLeftKeys) {
+    struct Case { SDLKey ctrl, alt; int digits[3]; int level; };
+    const Case cases[] = {
+        {SDLK_LCTRL, SDLK_LALT, {SDLK_3, 0, 0}, 2},
+        {SDLK_LCTRL, SDLK_LALT, {SDLK_2, SDLK_5, 0}, 4},
+        {SDLK_LCTRL, SDLK_LALT, {SDLK_1, 0, 0}, 0},
+        {SDLK_RCTRL, SDLK_LALT, {SDLK_4, 0, 0}, -1},
+        {SDLK_LCTRL, SDLK_RALT, {SDLK_4, 0, 0}, -1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        curLvl = -1;  // unchanged unless the cheat applies
+        hold(c.ctrl);
+        hold(c.alt);
+        for (int d : c.digits)
+            if (d)
+                hold((SDLKey)d);
+        int helpX = 800;
+        titlePass(helpX);
+        EXPECT_EQ(c.level, curLvl);
+    }
+}
+
+TEST_F(Screens, TheTitleTakesTheBestScoreAndClearsTheScore) {
+    int helpX = 800;
+    highScore = 1200;
+    lvl.score = 1500;
+    titlePass(helpX);
+    EXPECT_EQ(1500, highScore);
+    EXPECT_EQ(0, lvl.score);
+    lvl.score = 900;
+    titlePass(helpX);
+    EXPECT_EQ(1500, highScore);
+}
+
+TEST_F(Screens, TheHelpLineScrollsLeftAndStartsAgainPastMinus400) {
+    int helpX = 800;
+    titlePass(helpX);
+    EXPECT_EQ(798, helpX);
+    helpX = -398;
+    titlePass(helpX);
+    EXPECT_EQ(-400, helpX);
+    titlePass(helpX);
+    EXPECT_EQ(800, helpX);
+}
+
+TEST_F(Screens, EscapeOrAQuitOnTheTitleEndsTheProgram) {
+    int helpX = 800;
+    scripted::press(SDLK_ESCAPE);
+    titlePass(helpX);
+    EXPECT_EQ(1, EXIT);
+    EXIT = 0;
+    scripted::quit();
+    titlePass(helpX);
+    EXPECT_EQ(1, EXIT);
+    // Right Ctrl with C opens no credits: the pass returns at once.
+    EXIT = 0;
+    hold(SDLK_RCTRL);
+    hold(SDLK_c);
+    int flips = scripted::flipCount;
+    titlePass(helpX);
+    EXPECT_EQ(flips + 1, scripted::flipCount);
+}
+
+// The credits, one pass per flip.
+TEST_F(Screens, TheCreditsTextsSlideInRestAndSlideOut) {
+    Credits c;
+    c.init();
+    EXPECT_EQ(3, c.pages);
+    int nameXs[40], titleXs[40];
+    for (int i = 0; i < 40; i++) {
+        c.pass();
+        nameXs[i] = c.nameX;
+        titleXs[i] = c.titleX;
+    }
+    // The name: 770, 740, ... 320, then it rests at 320 for 20 more passes.
+    for (int i = 0; i < 16; i++)
+        EXPECT_EQ(770 - 30 * i, nameXs[i]) << i;
+    for (int i = 16; i < 36; i++)
+        EXPECT_EQ(320, nameXs[i]) << i;
+    EXPECT_EQ(290, nameXs[36]);
+    EXPECT_EQ(260, nameXs[37]);
+    // The title: -75, -50, ... 275, rests while its counter runs to 900, then 325.
+    for (int i = 0; i < 15; i++)
+        EXPECT_EQ(-75 + 25 * i, titleXs[i]) << i;
+    EXPECT_EQ(275, titleXs[15]);
+    EXPECT_EQ(275, titleXs[39]);
+}
+
+TEST_F(Screens, TheCreditsHaveFivePagesOnceAGameReachedTheThirdLevel) {
+    struct Case { int levelNum; int pages; };
+    const Case cases[] = {{0, 3}, {1, 3}, {2, 5}, {4, 5}};
+    for (const Case& k : cases) {
+        lvl.levelNum = k.levelNum;
+        curLvl = 3;
+        Credits c;
+        c.init();
+        EXPECT_EQ(k.pages, c.pages);
+        // Each page lasts 5 s by the clock: pass once just after each deadline.
+        int passes = 0;
+        while (c.page < c.pages && passes < 100) {
+            scripted::now = c.deadline + 1;
+            c.pass();
+            passes++;
+        }
+        EXPECT_EQ(k.pages, passes);
+        c.finish();
+        EXPECT_EQ(0, lvl.levelNum);
+        EXPECT_EQ(0, curLvl);
+    }
+}
+
+TEST_F(Screens, EscapeEndsThreePageCreditsAfterOneMorePass) {
+    scripted::now = 60000;
+    Credits c;
+    c.init();
+    hold(SDLK_ESCAPE);
+    c.pass();
+    EXPECT_EQ(3, c.page);
+    // Five pages: page 2 stays while Escape is held; pages 3 and 4 then show
+    // for one pass each, their deadlines long past.
+    lvl.levelNum = 2;
+    c.init();
+    for (int i = 0; i < 4; i++) {
+        scripted::now += 16;
+        c.pass();
+        EXPECT_EQ(3, c.page);
+    }
+    lift(SDLK_ESCAPE);
+    scripted::now += 16;
+    c.pass();
+    EXPECT_EQ(4, c.page);
+    scripted::now += 16;
+    c.pass();
+    EXPECT_EQ(5, c.page);
+}
+
+TEST_F(Screens, AQuitDuringTheCreditsDoesNotShortenThem) {
+    Credits c;
+    c.init();
+    scripted::quit();
+    c.pass();
+    EXPECT_EQ(1, EXIT);
+    EXPECT_EQ(1, ENDGAME);
+    EXPECT_EQ(0, c.page);
+    scripted::now += 5001;
+    c.pass();
+    EXPECT_EQ(1, c.page);
+}
+
+} // namespace
