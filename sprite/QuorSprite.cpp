@@ -42,8 +42,8 @@ static bool sizeIsSane(SDL_RWops* rw) {
     return w <= maxPictureSide && ht <= maxPictureSide;
 }
 
-// Loads one BMP file and gives it the magenta colour key; null if it cannot be read.
-static SDL_Surface* loadPicture(const char* file) {
+// Reads one BMP file and gives it the magenta colour key; null if it cannot be read.
+static SDL_Surface* readPicture(const char* file) {
     SDL_RWops* rw = SDL_RWFromFile(file, "rb");
     if (!rw)
         return 0;
@@ -55,6 +55,39 @@ static SDL_Surface* loadPicture(const char* file) {
     if (picture)
         SDL_SetColorKey(picture, SDL_SRCCOLORKEY, SDL_MapRGB(picture->format, 255, 0, 255));
     return picture;
+}
+
+// Every picture file is read once and its surface shared by all the sprites
+// that show it: crafts change pictures at every spawn and explosion, and
+// reading the file again each time would fill memory with copies that nothing
+// releases. Nothing draws into these surfaces, so sharing them is safe.
+struct CachedPicture {
+    char name[QuorSprite::nameSize];
+    SDL_Surface* surface;
+};
+// Far more than the game's pictures; a name beyond it is simply not cached.
+static const int cacheSize = 256;
+static CachedPicture cache[cacheSize];
+static int cached = 0;
+
+static SDL_Surface* loadPicture(const char* file) {
+    for (int i = 0; i < cached; i++)
+        if (strcmp(cache[i].name, file) == 0)
+            return cache[i].surface;
+    SDL_Surface* picture = readPicture(file);
+    // A missing file is not remembered: it is looked for again next time.
+    if (picture && cached < cacheSize && strlen(file) < sizeof(cache[0].name)) {
+        snprintf(cache[cached].name, sizeof(cache[cached].name), "%s", file);
+        cache[cached].surface = picture;
+        cached++;
+    }
+    return picture;
+}
+
+void releasePictures() {
+    for (int i = 0; i < cached; i++)
+        SDL_FreeSurface(cache[i].surface);
+    cached = 0;
 }
 
 void QuorSprite::setSource(const char* name, int count) {
