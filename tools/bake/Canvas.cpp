@@ -134,27 +134,28 @@ static int wrap(int v, int period) {
     return m < 0 ? m + period : m;
 }
 
-float tileNoise(float x, float y, int period, uint32_t seed) {
+float tileNoise(float x, float y, int periodX, int periodY, uint32_t seed) {
     int x0 = (int)floorf(x), y0 = (int)floorf(y);
     float fx = x - x0, fy = y - y0;
     float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    int xa = wrap(x0, period), xb = wrap(x0 + 1, period);
-    int ya = wrap(y0, period), yb = wrap(y0 + 1, period);
+    int xa = wrap(x0, periodX), xb = wrap(x0 + 1, periodX);
+    int ya = wrap(y0, periodY), yb = wrap(y0 + 1, periodY);
     float a = latticeValue(xa, ya, seed), b = latticeValue(xb, ya, seed);
     float c = latticeValue(xa, yb, seed), d = latticeValue(xb, yb, seed);
     float top = a + (b - a) * sx, bottom = c + (d - c) * sx;
     return top + (bottom - top) * sy;
 }
 
-float fractalNoise(float x, float y, int period, int octaves, uint32_t seed) {
+float fractalNoise(float x, float y, int periodX, int periodY, int octaves, uint32_t seed) {
     float sum = 0, amp = 1, norm = 0;
     for (int o = 0; o < octaves; o++) {
-        sum += tileNoise(x, y, period, seed + o * 101) * amp;
+        sum += tileNoise(x, y, periodX, periodY, seed + o * 101) * amp;
         norm += amp;
         amp *= 0.5f;
         x *= 2;
         y *= 2;
-        period *= 2;
+        periodX *= 2;
+        periodY *= 2;
     }
     return sum / norm;
 }

@@ -55,10 +55,10 @@ public:
     float range(float lo, float hi); // lo .. hi
 };
 
-// Value noise that repeats every `period` lattice cells in x and y; smooth, 0..1.
-float tileNoise(float x, float y, int period, uint32_t seed);
-// Sum of octaves of tileNoise; period doubles with each octave so tiling holds.
-float fractalNoise(float x, float y, int period, int octaves, uint32_t seed);
+// Value noise that repeats every periodX lattice cells in x and periodY in y; smooth, 0..1.
+float tileNoise(float x, float y, int periodX, int periodY, uint32_t seed);
+// Sum of octaves of tileNoise; periods double with each octave so tiling holds.
+float fractalNoise(float x, float y, int periodX, int periodY, int octaves, uint32_t seed);
 
 float clamp01(float v);
 float smoothstep(float e0, float e1, float x);

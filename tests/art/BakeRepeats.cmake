@@ -1,0 +1,22 @@
+# Bakes again into OUT and compares every file, byte for byte, with the build's DATA.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+execute_process(COMMAND ${BAKER} --out ${OUT} --art ${ART} --sans ${SANS} --bold ${BOLD}
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the baker failed: ${status}")
+endif()
+file(GLOB_RECURSE baked RELATIVE ${OUT} ${OUT}/*)
+list(LENGTH baked count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "the baker wrote nothing")
+endif()
+foreach(f ${baked})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${f} ${DATA}/${f}
+    RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    message(FATAL_ERROR "${f} differs between two bakes")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${OUT})
+message(STATUS "${count} files baked twice, all identical")
