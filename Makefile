@@ -65,3 +65,8 @@ install: bootstrap $(BUILD)/CMakeCache.txt
 
 uninstall:
 	@DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
+
+# Every baked picture on one labelled sheet: $(BUILD)/art-sheet.png
+.PHONY: art-sheet
+art-sheet: build
+	@cmake --build $(BUILD) --target art-sheet
