@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         scripted::now += 16;
         draw(s, spots[i][0], spots[i][1]);
     }
-    // The game keeps its pictures until exit; here each run releases its own.
-    if (s.frames[0])
-        SDL_FreeSurface(s.frames[0]);
+    // The game keeps its pictures until exit; here each run releases its own,
+    // so the next input is read afresh instead of found in the shared table.
+    releasePictures();
     return 0;
 }
