@@ -142,8 +142,7 @@ TEST_P(BadPictureTest, LoadsNothingAndDrawsNothing) {
         draw(s, 10 * i, 20 * i);
     }
     EXPECT_TRUE(before == baddata::pixelsOf(screen)) << bad.what << ": the screen changed";
-    if (s.frames[0])
-        SDL_FreeSurface(s.frames[0]);
+    releasePictures();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, BadPictureTest, ::testing::ValuesIn(badPictures),
@@ -164,7 +163,7 @@ TEST(BadPictureSize, PictureAtTheLargestSideLoads) {
     s.setSource(path.c_str(), 1);
     ASSERT_NE((SDL_Surface*)NULL, s.frames[0]);
     EXPECT_EQ(4096, s.frames[0]->w);
-    SDL_FreeSurface(s.frames[0]);
+    releasePictures();
 }
 
 // A four-frame animation whose second and fourth files are broken runs on: the
@@ -201,8 +200,7 @@ TEST(BadPictureFrames, BrokenFramesAreSkippedInTheAnimation) {
         EXPECT_EQ(paints[i] ? 0x3366CCu : 0u, pixel) << "draw " << i;
         scripted::now += 101;
     }
-    SDL_FreeSurface(s.frames[0]);
-    SDL_FreeSurface(s.frames[2]);
+    releasePictures();
     screen = saved;
     SDL_FreeSurface(canvas);
 }

@@ -57,6 +57,15 @@ struct StartRun {
     std::string err;
 };
 
+// Start-up keeps its fonts in the shell's globals for the whole run; each test
+// frees what its own start-up loaded, so that the leak checker sees real leaks only.
+void releaseShellFonts() {
+    freeFont(font1);
+    freeFont(font2);
+    freeFont(font3);
+    font1 = font2 = font3 = 0;
+}
+
 void runSDLMain(void* arg) {
     StartRun* run = (StartRun*)arg;
     ::testing::internal::CaptureStderr();
@@ -87,6 +96,7 @@ TEST_P(BadStartTest, OneLineNamingTheFontAndStatusOne) {
     EXPECT_EQ('\n', run.err.empty() ? 0 : run.err.back());
     EXPECT_NE(std::string::npos, run.err.find(std::string("\"") + bad.named + "\"")) << run.err;
     EXPECT_NE(std::string::npos, run.err.find(real)) << run.err;
+    releaseShellFonts();
 }
 
 INSTANTIATE_TEST_SUITE_P(Startup, BadStartTest, ::testing::ValuesIn(badStarts),
@@ -123,6 +133,7 @@ TEST(BadStartup, NoGraphicsFolderStartsWithoutPictures) {
     draw(StarField, 0, 0);
     draw(Logo, 200, 100);
     drawString(screen, font1, 10, 10, "Score: %d", 0);
+    releaseShellFonts();
 }
 
 #ifdef DREVAK_GAME_BIN
