@@ -4,6 +4,9 @@
 
 set(fuzz_dir ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
 set(fuzz_targets font sprite)
+if(TARGET replay_script)
+  list(APPEND fuzz_targets replay)
+endif()
 
 # Every fuzz target also runs as a plain test over its committed corpus, so the
 # normal and sanitizer builds replay each seed and each fixed crash.
@@ -16,11 +19,17 @@ foreach(t ${fuzz_targets})
   set(source ${fuzz_dir}/${first}${rest}Fuzz.cpp)
   add_executable(corpus_${t} ${fuzz_dir}/CorpusMain.cpp ${source})
   target_link_libraries(corpus_${t} fuzz_env drevak_core platform_scripted)
+  if(t STREQUAL "replay")
+    target_link_libraries(corpus_${t} replay_script)
+  endif()
   add_test(NAME corpus_${t} COMMAND corpus_${t} ${fuzz_dir}/corpus/${t})
   set_tests_properties(corpus_${t} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
   if(DREVAK_FUZZ)
     add_executable(fuzz_${t} ${source})
     target_link_libraries(fuzz_${t} fuzz_env drevak_core platform_scripted)
+    if(t STREQUAL "replay")
+      target_link_libraries(fuzz_${t} replay_script)
+    endif()
     target_link_options(fuzz_${t} PRIVATE -fsanitize=fuzzer)
     set_target_properties(fuzz_${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     list(APPEND fuzz_executables fuzz_${t})
