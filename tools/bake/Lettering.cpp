@@ -24,7 +24,7 @@ struct LetterStyle {
 
 static const LetterStyle styles[] = {
     // text                    size track  top                    upper mid              lower mid              bottom                 outl rim                    cy    width
-    {"DREVAK",                 110, 6.0f, {1.00f, 0.97f, 0.80f}, {1.00f, 0.80f, 0.30f}, {0.80f, 0.22f, 0.04f}, {1.00f, 0.62f, 0.12f}, 4.0f, {0.16f, 0.04f, 0.02f}, 0.36f, 0.96f},
+    {"DREVAK",                 100, 6.0f, {1.00f, 0.97f, 0.80f}, {1.00f, 0.80f, 0.30f}, {0.80f, 0.22f, 0.04f}, {1.00f, 0.62f, 0.12f}, 4.0f, {0.16f, 0.04f, 0.02f}, 0.64f, 0.96f},
     {"PRESS SPACE TO START",    26, 2.0f, {1.00f, 1.00f, 1.00f}, {0.70f, 0.92f, 1.00f}, {0.25f, 0.62f, 0.95f}, {0.55f, 0.85f, 1.00f}, 2.5f, {0.02f, 0.06f, 0.16f}, 0.50f, 0.98f},
     {"PAUSED",                  58, 5.0f, {1.00f, 1.00f, 1.00f}, {0.70f, 0.92f, 1.00f}, {0.25f, 0.62f, 0.95f}, {0.55f, 0.85f, 1.00f}, 3.5f, {0.02f, 0.06f, 0.16f}, 0.50f, 0.96f},
     {"LEVEL CLEAR",             50, 2.0f, {1.00f, 1.00f, 0.90f}, {0.65f, 1.00f, 0.55f}, {0.10f, 0.65f, 0.25f}, {0.50f, 0.95f, 0.45f}, 3.5f, {0.01f, 0.10f, 0.04f}, 0.50f, 0.96f},
@@ -153,13 +153,14 @@ bool makeLettering(const BakeContext& ctx, Letter which, Canvas& c) {
         return false;
     layWords(c, s, m, c.w / 2.0f, c.h * s.centreY);
     if (which == letterLogo) {
-        // The subtitle under the name, with a thin lit bar between.
-        LetterStyle sub = {"INVASION OF THE GALAXY", 22, 4.0f, {1.0f, 1.0f, 1.0f}, {0.75f, 0.93f, 1.0f},
-                           {0.30f, 0.65f, 0.95f}, {0.6f, 0.88f, 1.0f}, 2.0f, {0.02f, 0.06f, 0.16f}, 0.84f, 0.9f};
+        // The subtitle above the name, with a thin lit bar between. The title
+        // screen writes its status lines just below the logo, so nothing goes there.
+        LetterStyle sub = {"INVASION OF THE GALAXY", 19, 4.0f, {1.0f, 1.0f, 1.0f}, {0.75f, 0.93f, 1.0f},
+                           {0.30f, 0.65f, 0.95f}, {0.6f, 0.88f, 1.0f}, 2.0f, {0.02f, 0.06f, 0.16f}, 0.12f, 0.8f};
         Mask sm;
         if (!fitText(ctx, sub, c.w * sub.maxWidth, sm))
             return false;
-        float barY = c.h * 0.69f;
+        float barY = 27;
         for (int x = 20; x < c.w - 20; x++) {
             float t = (x - 20) / (float)(c.w - 40);
             float fade = sinf(t * 3.14159265f);

@@ -38,7 +38,8 @@ struct PictureRow {
 static const PictureRow pictures[] = {
     // file                                          w    h    maker            source                        variant mode
     {"Graphics/starfield.bmp",                      800, 600, fromStarfield,   "", 0, bmpOpaque},
-    {"Graphics/game/logo1.bmp",                     440, 200, fromLettering,   "", letterLogo, bmpKeyed},
+    // Drawn at (180, 80); the title's status lines follow at y 200 and 240.
+    {"Graphics/game/logo1.bmp",                     440, 120, fromLettering,   "", letterLogo, bmpKeyed},
     {"Graphics/game/pressStart1.bmp",               340,  40, fromLettering,   "", letterPressStart, bmpKeyed},
     {"Graphics/game/pause.bmp",                     260,  80, fromLettering,   "", letterPaused, bmpKeyed},
     {"Graphics/game/pausebg1.bmp",                  800, 600, fromPauseBase,   "", 0, bmpOpaque},

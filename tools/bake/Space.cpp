@@ -264,8 +264,8 @@ static void fireball(Canvas& c, float cx, float cy, float R, float age, uint32_t
             float d = sqrtf(dx * dx + dy * dy) / R;
             float th = atan2f(dy, dx);
             float n = fractalNoise(px / 7.0f + seed, py / 7.0f, 256, 256, 4, seed);
-            float lobes = 0.18f * sinf(5 * th + seed) + 0.1f * sinf(9 * th + 2 * seed);
-            float density = 1 - d + lobes + (n - 0.5f) * (0.6f + 0.6f * age);
+            float lobes = 0.08f * sinf(5 * th + seed) + 0.05f * sinf(9 * th + 2 * seed);
+            float density = 1 - d + lobes + (n - 0.5f) * (0.9f + 0.6f * age);
             if (density <= 0)
                 continue;
             // Smoke eats holes into old fire.
@@ -329,11 +329,11 @@ void makeBigExplosion(Canvas& c, int stage) {
     };
     static const Blast blasts[] = {
         // x    y     radius
-        {75, 60, 30},
-        {50, 110, 26},
-        {102, 120, 28},
-        {75, 150, 34},
-        {70, 100, 22},
+        {75, 52, 36},
+        {46, 112, 32},
+        {106, 118, 32},
+        {76, 156, 38},
+        {72, 98, 28},
     };
     static_assert(sizeof(blasts) / sizeof(blasts[0]) == 5, "five blasts");
     Rng rng;
