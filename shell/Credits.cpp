@@ -27,14 +27,7 @@ void Credits::init() {
 }
 
 void Credits::pass() {
-    SDL_Event event;
-    while (platPollEvent(&event)) {
-        if (event.type == SDL_QUIT) {
-            ENDGAME = 1;
-            EXIT = 1;
-        }
-    }
-    keys = platGetKeyState();
+    takeEvents();
     if (keys[SDLK_ESCAPE]) {
         page = 2;
         deadline = 0;

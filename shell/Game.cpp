@@ -106,7 +106,7 @@ void gameStep() {
     platFlip(screen);
 }
 
-void gamePass() {
+void takeEvents() {
     SDL_Event event;
     while (platPollEvent(&event)) {
         if (event.type == SDL_QUIT) {
@@ -115,6 +115,10 @@ void gamePass() {
         }
     }
     keys = platGetKeyState();
+}
+
+void gamePass() {
+    takeEvents();
     if (PAUSED) {
         pausePass();
         return;

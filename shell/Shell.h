@@ -70,6 +70,11 @@ void drawHud();
 void drawBlackout();
 void pausePass();
 
+// The start of every pass of the game and the credits: empties the event queue
+// (a quit request ends the game and the program; other events are dropped, the
+// keys are read from the key state) and fetches the key state into keys.
+void takeEvents();
+
 // The star field, shared by the title, game and credits screens: tiled with a
 // period of 600 pixels, one pixel further down per call.
 void drawStarField();
