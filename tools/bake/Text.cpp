@@ -48,11 +48,11 @@ static unsigned long codePoint(int code) {
     return (unsigned long)code;
 }
 
-bool bakeFont(const FontSpec& spec, const std::string& outDir) {
-    FT_Face face = openFace(spec.face, spec.pixelSize);
+bool bakeFont(const FontRecipe& recipe, const std::string& outDir) {
+    FT_Face face = openFace(recipe.face, recipe.pixelSize);
     if (!face)
         return false;
-    const int size = spec.imageSize;
+    const int size = recipe.imageSize;
     const int cell = size / 16;
     std::vector<unsigned char> raw((size_t)size * size, 0);
     std::vector<unsigned char> widths(256, 0);
@@ -118,7 +118,7 @@ bool bakeFont(const FontSpec& spec, const std::string& outDir) {
     }
     FT_Done_Face(face);
 
-    std::string dir = outDir + "/" + spec.folder;
+    std::string dir = outDir + "/" + recipe.folder;
     mkdir(dir.c_str(), 0755);
     char ini[32];
     int n = snprintf(ini, sizeof(ini), "%d\n", size);

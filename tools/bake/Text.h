@@ -8,7 +8,7 @@
 #include "Canvas.h"
 
 // What a font folder is cut from: the face, its pixel size, the picture's side.
-struct FontSpec {
+struct FontRecipe {
     const char* folder;  // "font1" or "font2"
     const char* face;    // path of the TrueType file
     int pixelSize;       // FreeType pixel size of the glyphs
@@ -16,7 +16,7 @@ struct FontSpec {
 };
 
 // Writes folder/font.ini, font.raw and font.dat under outDir; false with a message on error.
-bool bakeFont(const FontSpec& spec, const std::string& outDir);
+bool bakeFont(const FontRecipe& recipe, const std::string& outDir);
 
 // Renders one line of text, unhinted and kerned, into a mask with `pad` empty pixels
 // round it; `tracking` adds pixels between letters.

@@ -51,13 +51,13 @@ int main(int argc, char** argv) {
 
     // font1: the credits, drawn large in white; font2: every other text, tinted
     // yellow and red by the game. Sizes chosen so the HUD's texts fit their places.
-    const FontSpec fonts[] = {
+    const FontRecipe fonts[] = {
         // folder   face          pixel size  picture side
         {"font1", bold.c_str(), 24, 512},
         {"font2", sans.c_str(), 12, 256},
     };
     static_assert(sizeof(fonts) / sizeof(fonts[0]) == 2, "the game reads two font folders");
-    for (const FontSpec& f : fonts)
+    for (const FontRecipe& f : fonts)
         if (!bakeFont(f, out))
             return 1;
 
