@@ -167,12 +167,13 @@ struct Crater {
 };
 static const Crater craters[] = {
     // x      y      radius depth   (rock frame, pixels from the centre)
-    {-5.0f, -4.0f, 5.0f, 2.2f},
-    {6.0f, 3.0f, 3.5f, 1.6f},
-    {-2.0f, 8.0f, 3.0f, 1.4f},
-    {7.0f, -8.0f, 2.5f, 1.0f},
+    {-7.0f, -5.0f, 4.5f, 1.8f},
+    {8.0f, 6.0f, 3.2f, 1.3f},
+    {1.0f, 11.0f, 2.4f, 1.0f},
+    {9.0f, -9.0f, 2.0f, 0.8f},
+    {-11.0f, 7.0f, 2.2f, 0.9f},
 };
-static_assert(sizeof(craters) / sizeof(craters[0]) == 4, "four craters");
+static_assert(sizeof(craters) / sizeof(craters[0]) == 5, "five craters");
 
 // Height of the rock's surface above the picture plane, in its own frame.
 static float rockHeight(float x, float y) {
@@ -180,7 +181,8 @@ static float rockHeight(float x, float y) {
     float R = rockRadius(atan2f(y, x));
     if (d >= R)
         return 0;
-    float z = R * sqrtf(1 - (d / R) * (d / R)) * 0.8f;
+    // A dome of one height, squeezed into the outline: smooth at the centre.
+    float z = 15.0f * sqrtf(1 - (d / R) * (d / R));
     for (const Crater& k : craters) {
         float dx = x - k.x, dy = y - k.y;
         float e = sqrtf(dx * dx + dy * dy) / k.r;
