@@ -1,0 +1,126 @@
+// drevak-bench: runs the benchmarks from a data folder on the dummy video driver
+// and ends with the frame-to-copy ratio and the goals, all from the same run.
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/BusyWorld.h"
+
+namespace {
+
+// A goal: the benchmark's median real time must stay under limitNs.
+struct Goal {
+    const char* benchmark;
+    double limitNs;
+    const char* what;
+};
+static const int goalCount = 4;
+static const Goal goals[] = {
+    // benchmark               limit (ns)   what
+    {"BM_Startup",             50e6,        "start-up to the first title frame under 50 ms"},
+    {"BM_LevelUpdate",         20e3,        "world update under 20 us"},
+    {"BM_BusyFrame",           100e6,       "busy frame inside the 100 ms game step"},
+    {"BM_BusyFrame",           1e9 / 60,    "busy frame inside one 60 Hz display frame (16.7 ms)"},
+};
+static_assert(sizeof(goals) / sizeof(goals[0]) == goalCount, "one row per goal");
+// The frame may cost at most this many times the memcpy of its two star fields.
+const double maxCopyRatio = 3.0;
+
+double toNs(double t, benchmark::TimeUnit unit) {
+    switch (unit) {
+    case benchmark::kNanosecond: return t;
+    case benchmark::kMicrosecond: return t * 1e3;
+    case benchmark::kMillisecond: return t * 1e6;
+    case benchmark::kSecond: return t * 1e9;
+    }
+    return t;
+}
+
+// The console table, plus a summary at the end from the runs it has shown: the
+// median real time per benchmark over its repetitions.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                times[r.run_name.function_name].push_back(toNs(r.GetAdjustedRealTime(), r.time_unit));
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        FILE* out = stdout;
+        fprintf(out, "\nSummary (medians of this run):\n");
+        double frame = median("BM_BusyFrame"), bound = median("BM_FrameCopyBound");
+        if (frame > 0 && bound > 0)
+            fprintf(out, "  BM_BusyFrame / BM_FrameCopyBound = %.2f (goal at most %.1f): %s\n",
+                    frame / bound, maxCopyRatio, frame / bound <= maxCopyRatio ? "met" : "MISSED");
+        for (int i = 0; i < goalCount; i++) {
+            double t = median(goals[i].benchmark);
+            if (t <= 0)
+                continue;
+            fprintf(out, "  %-16s %12.1f us  %s: %s\n", goals[i].benchmark, t / 1e3, goals[i].what,
+                    t < goals[i].limitNs ? "met" : "MISSED");
+        }
+    }
+
+private:
+    std::map<std::string, std::vector<double>> times;
+
+    double median(const std::string& name) {
+        auto it = times.find(name);
+        if (it == times.end() || it->second.empty())
+            return 0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Our own options first: --data=DIR, the folder with Graphics/, font1/ and
+    // font2/; --shot=FILE saves the busy frame as a BMP (to see what is drawn).
+    const char* data = DREVAK_BENCH_DATA;
+    const char* shot = 0;
+    int kept = 1;
+    for (int i = 1; i < argc; i++) {
+        if (strncmp(argv[i], "--data=", 7) == 0)
+            data = argv[i] + 7;
+        else if (strncmp(argv[i], "--shot=", 7) == 0)
+            shot = argv[i] + 7;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    // A relative shot path is meant from where the program was started.
+    std::string shotPath;
+    if (shot) {
+        char cwd[4096];
+        shotPath = shot[0] == '/' || !getcwd(cwd, sizeof(cwd)) ? shot : std::string(cwd) + "/" + shot;
+    }
+    if (chdir(data) != 0) {
+        fprintf(stderr, "drevak-bench: cannot enter the data folder %s\n", data);
+        return 1;
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (shot)
+        return bench::saveBusyFrame(shotPath.c_str()) ? 0 : 1;
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,66 @@
+// The frame: one whole game step drawn onto the 800x600 screen in a busy moment,
+// the copy bound it is compared with, and one dialogue line of text.
+#include <benchmark/benchmark.h>
+#include <string.h>
+
+#include <chrono>
+#include <vector>
+
+#include "bench/BusyWorld.h"
+#include "shell/Shell.h"
+
+namespace {
+
+const int screenBytes = 800 * 600 * 4;
+
+// One game step (keys, world update, every drawing in the game's order, the
+// flip) from the same busy moment each time. Putting the moment back is a plain
+// copy of the level, kept out of the timing (manual time around the step).
+void BM_BusyFrame(benchmark::State& state) {
+    bench::buildBusyWorld();
+    static Level busy;  // static: the level is too large for a benchmark's stack
+    busy = lvl;
+    int busySfy = sfy;
+    for (auto _ : state) {
+        lvl = busy;
+        sfy = busySfy;
+        benchmark::ClobberMemory();
+        auto start = std::chrono::steady_clock::now();
+        gameStep();
+        benchmark::DoNotOptimize(screen->pixels);
+        benchmark::ClobberMemory();
+        auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    // What the two star-field copies alone write, for the comparison with the bound.
+    state.SetBytesProcessed(state.iterations() * 2LL * screenBytes);
+}
+BENCHMARK(BM_BusyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The floor of a frame: memcpy of the bytes that the two star-field copies write
+// (two whole screens), from a picture-sized buffer into a screen-sized one.
+void BM_FrameCopyBound(benchmark::State& state) {
+    std::vector<unsigned char> from(screenBytes, 0x40), to(screenBytes, 0);
+    for (auto _ : state) {
+        memcpy(to.data(), from.data(), screenBytes);
+        benchmark::ClobberMemory();
+        memcpy(to.data(), from.data(), screenBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 2LL * screenBytes);
+}
+BENCHMARK(BM_FrameCopyBound)->Unit(benchmark::kMicrosecond);
+
+// A 60-character dialogue line in font2, where the HUD puts it.
+void BM_DrawString(benchmark::State& state) {
+    bench::ensureStarted();
+    for (auto _ : state) {
+        drawString(screen, font2, 200, 30, "%s", bench::dialogueLine);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * bench::dialogueLength);
+}
+BENCHMARK(BM_DrawString)->Unit(benchmark::kMicrosecond);
+
+} // namespace
