@@ -20,7 +20,7 @@ build: bootstrap $(BUILD)/CMakeCache.txt
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	cd $(BUILD)/data && ../drevak
+	cd $(BUILD)/data && $(abspath $(BUILD))/drevak
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -70,3 +70,10 @@ uninstall:
 .PHONY: art-sheet
 art-sheet: build
 	@cmake --build $(BUILD) --target art-sheet
+
+# The README's screenshots, made with the replay tool: docs/title.png, docs/play.png
+.PHONY: screenshots
+screenshots: build
+	cd $(BUILD)/data && $(abspath $(BUILD))/drevak-replay $(CURDIR)/docs/screenshots.txt
+	/usr/bin/convert $(BUILD)/screenshot-title.bmp docs/title.png
+	/usr/bin/convert $(BUILD)/screenshot-play.bmp docs/play.png
