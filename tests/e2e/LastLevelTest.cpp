@@ -124,7 +124,7 @@ TEST(LastLevel, TheBossSendsMinesThenKillersThenSharksEverySixHundredMs) {
         seen[k] = true;
         EXPECT_EQ(kinds[k].craft, s.craft.craft);
         EXPECT_EQ(kinds[k].orders, s.craft.orders);
-        // Launched below the boss's middle, then one step of its own.
+        // Launched at the boss's place plus (50, 100), then one step of its own.
         EXPECT_EQ(s.bossBefore.y + 100 + kinds[k].speed, s.craft.y);
         EXPECT_LE(llabs(s.craft.x - (s.bossBefore.x + 50)), kinds[k].speed);
         if (i > 0) {
