@@ -48,9 +48,15 @@ double toNs(double t, benchmark::TimeUnit unit) {
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times[r.run_name.function_name].push_back(toNs(r.GetAdjustedRealTime(), r.time_unit));
+        for (const Run& r : runs) {
+            if (r.error_occurred)
+                continue;
+            double t = toNs(r.GetAdjustedRealTime(), r.time_unit);
+            if (r.run_type == Run::RT_Iteration)
+                times[r.run_name.function_name].push_back(t);
+            else if (r.aggregate_name == "median")
+                medians[r.run_name.function_name] = t;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -72,9 +78,13 @@ public:
     }
 
 private:
-    std::map<std::string, std::vector<double>> times;
+    std::map<std::string, std::vector<double>> times;  // per repetition
+    std::map<std::string, double> medians;             // when only aggregates are shown
 
     double median(const std::string& name) {
+        auto m = medians.find(name);
+        if (m != medians.end())
+            return m->second;
         auto it = times.find(name);
         if (it == times.end() || it->second.empty())
             return 0;

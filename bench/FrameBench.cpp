@@ -52,6 +52,28 @@ void BM_FrameCopyBound(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameCopyBound)->Unit(benchmark::kMicrosecond);
 
+// Parts of the busy frame, to see where its time goes: the star field's two
+// copies, and the heads-up display (dialogue, last kill, score).
+void BM_StarField(benchmark::State& state) {
+    bench::ensureStarted();
+    for (auto _ : state) {
+        sfy = 300;
+        drawStarField();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 2LL * screenBytes);
+}
+BENCHMARK(BM_StarField)->Unit(benchmark::kMicrosecond);
+
+void BM_Hud(benchmark::State& state) {
+    bench::buildBusyWorld();
+    for (auto _ : state) {
+        drawHud();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Hud)->Unit(benchmark::kMicrosecond);
+
 // A 60-character dialogue line in font2, where the HUD puts it.
 void BM_DrawString(benchmark::State& state) {
     bench::ensureStarted();

@@ -5,6 +5,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 void QuorSprite::init() {
     delay = 300;
     frameCount = 0;
@@ -108,6 +112,87 @@ void QuorSprite::setSource(const char* name, int count) {
     curFrame = -1;
 }
 
+// SDL's colour-key blit tests and writes one pixel at a time, and it was most
+// of a frame's time (the star field alone is a whole screen of it, twice drawn).
+// For the game's own case, a 32-bit picture onto a 32-bit screen with the same
+// colour layout and no alpha, keyedBlit writes the same pixels four at a time;
+// every other case still goes through SDL_BlitSurface.
+static bool keyedBlitFits(const SDL_Surface* from, const SDL_Surface* to) {
+    const SDL_PixelFormat* f = from->format;
+    const SDL_PixelFormat* t = to->format;
+    return (from->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == SDL_SRCCOLORKEY &&
+           !SDL_MUSTLOCK(from) && !SDL_MUSTLOCK(to) && f->BytesPerPixel == 4 &&
+           t->BytesPerPixel == 4 && f->Amask == 0 && t->Amask == 0 && f->Rmask == t->Rmask &&
+           f->Gmask == t->Gmask && f->Bmask == t->Bmask;
+}
+
+// One row: pixels equal to the key leave the screen as it is, the others are
+// copied with their unused top byte cleared, as SDL writes them.
+static void keyedRow(const Uint32* from, Uint32* to, int w, Uint32 key, Uint32 rgb) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i keys = _mm_set1_epi32((int)key);
+    const __m128i rgbMask = _mm_set1_epi32((int)rgb);
+    for (; x + 4 <= w; x += 4) {
+        __m128i p = _mm_loadu_si128((const __m128i*)(from + x));
+        __m128i isKey = _mm_cmpeq_epi32(p, keys);
+        int keyed = _mm_movemask_epi8(isKey);
+        if (keyed == 0xffff)
+            continue;  // four transparent pixels
+        p = _mm_and_si128(p, rgbMask);
+        if (keyed != 0) {
+            __m128i old = _mm_loadu_si128((const __m128i*)(to + x));
+            p = _mm_or_si128(_mm_and_si128(isKey, old), _mm_andnot_si128(isKey, p));
+        }
+        _mm_storeu_si128((__m128i*)(to + x), p);
+    }
+#endif
+    for (; x < w; x++)
+        if (from[x] != key)
+            to[x] = from[x] & rgb;
+}
+
+// What SDL_BlitSurface(from, NULL, to, &r) does when keyedBlitFits: the whole
+// picture at (r.x, r.y), clipped by the clip rectangle of `to`; r is left as
+// SDL leaves it (the visible part, or a width and height of 0).
+static void keyedBlit(SDL_Surface* from, SDL_Surface* to, SDL_Rect& r) {
+    int x = r.x, y = r.y, w = from->w, h = from->h, fromX = 0, fromY = 0;
+    const SDL_Rect& clip = to->clip_rect;
+    int d = clip.x - x;
+    if (d > 0) {
+        w -= d;
+        x += d;
+        fromX += d;
+    }
+    d = x + w - clip.x - clip.w;
+    if (d > 0)
+        w -= d;
+    d = clip.y - y;
+    if (d > 0) {
+        h -= d;
+        y += d;
+        fromY += d;
+    }
+    d = y + h - clip.y - clip.h;
+    if (d > 0)
+        h -= d;
+    r.x = (Sint16)x;
+    r.y = (Sint16)y;
+    if (w <= 0 || h <= 0) {
+        r.w = r.h = 0;
+        return;
+    }
+    r.w = (Uint16)w;
+    r.h = (Uint16)h;
+    const Uint32 key = from->format->colorkey;
+    const Uint32 rgb = from->format->Rmask | from->format->Gmask | from->format->Bmask;
+    for (int row = 0; row < h; row++) {
+        const Uint8* source = (const Uint8*)from->pixels + (fromY + row) * from->pitch;
+        Uint8* target = (Uint8*)to->pixels + (y + row) * to->pitch;
+        keyedRow((const Uint32*)source + fromX, (Uint32*)target + x, w, key, rgb);
+    }
+}
+
 void draw(QuorSprite& s, int x, int y) {
     if (s.curFrame < 0) {
         s.curFrame = 0;
@@ -123,6 +208,10 @@ void draw(QuorSprite& s, int x, int y) {
     dest.x = (Sint16)x;
     dest.y = (Sint16)y;
     SDL_Surface* picture = s.frames[s.curFrame];
-    if (picture)
+    if (!picture)
+        return;
+    if (keyedBlitFits(picture, screen))
+        keyedBlit(picture, screen, dest);
+    else
         SDL_BlitSurface(picture, NULL, screen, &dest);
 }
