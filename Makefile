@@ -31,10 +31,17 @@ SAN_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 # Any sanitizer report stops the test that made it and fails the run. Leaks are
-# checked in the tests; the baker is a build-time tool and is not leak-checked.
-SAN_ENV = ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1 \
+# checked in every test on SDL's dummy display, with full stacks so that the one
+# SDL leak can be suppressed by name (tests/soak/lsan.supp). The real-display
+# test (label xvfb) runs alone afterwards without leak checks: the X11, GL and
+# D-Bus libraries leak at exit from modules already unloaded, which no
+# suppression can name, and the full-stack unwinder deadlocks inside Mesa's JIT.
+# The baker is a build-time tool and is not leak-checked.
+SAN_CHECKS = detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:$(SAN_CHECKS) \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/soak/lsan.supp:print_suppressions=0
+SAN_XENV = ASAN_OPTIONS=detect_leaks=0:$(SAN_CHECKS) UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: sanitize sanitize-build fuzz soak
 
@@ -43,7 +50,8 @@ sanitize-build: bootstrap
 	@ASAN_OPTIONS=detect_leaks=0 cmake --build $(SAN_BUILD) -j $(JOBS)
 
 sanitize: sanitize-build
-	cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
+	cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) -LE xvfb
+	cd $(SAN_BUILD) && $(SAN_XENV) ctest --output-on-failure -L xvfb
 
 fuzz: bootstrap
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREVAK_FUZZ=ON $(CMAKE_ARGS) >/dev/null
@@ -77,3 +85,10 @@ screenshots: build
 	cd $(BUILD)/data && $(abspath $(BUILD))/drevak-replay $(CURDIR)/docs/screenshots.txt
 	/usr/bin/convert $(BUILD)/screenshot-title.bmp docs/title.png
 	/usr/bin/convert $(BUILD)/screenshot-play.bmp docs/play.png
+
+# Two hours of game time with random keys (seed 1), under the sanitizer build.
+SOAK_MINUTES ?= 120
+SOAK_SEED ?= 1
+soak: sanitize-build
+	cd $(SAN_BUILD)/data && $(SAN_ENV) ../drevak-soak --seed $(SOAK_SEED) --minutes $(SOAK_MINUTES) \
+		--script $(abspath $(SAN_BUILD))/soak-script.txt

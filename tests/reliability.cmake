@@ -53,3 +53,17 @@ if(baddata_sources)
   target_compile_definitions(test_baddata PRIVATE DREVAK_GAME_BIN="$<TARGET_FILE:drevak>")
   add_dependencies(test_baddata drevak)
 endif()
+
+# The soak: the whole game under random keys for a long stretch of game time,
+# with the world checked after every frame. make test runs ten minutes of game
+# time; make soak runs two hours under the sanitizer build.
+add_executable(drevak-soak ${CMAKE_CURRENT_SOURCE_DIR}/soak/Soak.cpp)
+target_link_libraries(drevak-soak drevak_core platform_scripted)
+set_target_properties(drevak-soak PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+if(TARGET data)
+  add_dependencies(drevak-soak data)
+endif()
+add_test(NAME soak_ten_minutes
+  COMMAND drevak-soak --seed 1 --minutes 10 --script ${CMAKE_BINARY_DIR}/soak-ten-minutes.txt
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/data)
+set_tests_properties(soak_ten_minutes PROPERTIES TIMEOUT 600 ENVIRONMENT "SDL_VIDEODRIVER=dummy")
