@@ -304,7 +304,7 @@ static SDLKey dodge() {
         const Enemy& en = lvl.enemy[e];
         int cx = en.x + en.width / 2;
         int bottom = en.y + en.height;
-        if (bottom > p.y - 200 && en.y < p.y + p.height && abs(cx - centre) < (en.width + p.width) / 2 + 30) {
+        if (bottom > p.y - 250 && en.y < p.y + p.height && abs(cx - centre) < (en.width + p.width) / 2 + 40) {
             int d = p.y - bottom;
             if (d < best) {
                 best = d;
@@ -328,6 +328,31 @@ static SDLKey dodge() {
     if (p.x > 690)
         return SDLK_LEFT;
     return threatX < centre ? SDLK_RIGHT : SDLK_LEFT;
+}
+
+// The arrow that lines the ship up under the lowest craft on screen, and how long
+// to hold it (the ship moves 12 pixels a step); SDLK_UNKNOWN when none is there.
+static SDLKey hunt(Uint32& holdMs) {
+    const Player& p = lvl.player;
+    int centre = p.x + p.width / 2;
+    int lowest = -1;
+    int targetX = 0;
+    for (int e = 0; e < Level::enemySlots; e++) {
+        const Enemy& en = lvl.enemy[e];
+        if (en.y < 0 || en.y + en.height > p.y - 60 || en.x + en.width < 0 || en.x > 800 || en.deathTime)
+            continue;
+        if (en.y > lowest) {
+            lowest = en.y;
+            targetX = en.x + en.width / 2;
+        }
+    }
+    int dx = targetX - centre;
+    if (lowest < 0 || abs(dx) < 12)
+        return SDLK_UNKNOWN;
+    holdMs = (Uint32)abs(dx) / 12 * 100;
+    if (holdMs > 1200)
+        holdMs = 1200;
+    return dx > 0 ? SDLK_RIGHT : SDLK_LEFT;
 }
 
 static void chooseInGame() {
@@ -365,9 +390,17 @@ static void chooseInGame() {
         return;
     }
     SDLKey away = dodge();
-    if (away != SDLK_UNKNOWN && chance(60)) {
+    if (away != SDLK_UNKNOWN && chance(85)) {
         hold(away, between(100, 300));
         nextDecision = t + between(50, 200);
+        return;
+    }
+    Uint32 huntMs = 0;
+    SDLKey toward = hunt(huntMs);
+    if (toward != SDLK_UNKNOWN && chance(40)) {
+        hold(toward, huntMs);
+        hold(SDLK_SPACE, between(30, 120));
+        nextDecision = t + between(50, 300);
         return;
     }
     int r = (int)(nextRandom() % 100);
