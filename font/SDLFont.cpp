@@ -10,8 +10,11 @@ static const int pathSize = 512;
 static const int textSize = 1024;
 
 // One byte of a font file; a read past the end gives 255 (full coverage, widest glyph).
+// The unlocked read: a stream is only ever read here by the one thread, and the
+// lock that fgetc takes on every byte (262144 of them for font1) was half the
+// time of loading the fonts.
 static unsigned char readByte(FILE* f) {
-    int c = fgetc(f);
+    int c = getc_unlocked(f);
     return c == EOF ? 255 : (unsigned char)c;
 }
 
