@@ -47,6 +47,9 @@ double toNs(double t, benchmark::TimeUnit unit) {
 // median real time per benchmark over its repetitions.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
+    explicit SummaryReporter(bool colour)
+        : ConsoleReporter(colour ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.error_occurred)
@@ -99,15 +102,19 @@ private:
 
 int main(int argc, char** argv) {
     // Our own options first: --data=DIR, the folder with Graphics/, font1/ and
-    // font2/; --shot=FILE saves the busy frame as a BMP (to see what is drawn).
+    // font2/; --shot=FILE saves the busy frame as a BMP (to see what is drawn);
+    // --sizes prints the decoded sizes of the pictures and fonts.
     const char* data = DREVAK_BENCH_DATA;
     const char* shot = 0;
+    bool sizes = false;
     int kept = 1;
     for (int i = 1; i < argc; i++) {
         if (strncmp(argv[i], "--data=", 7) == 0)
             data = argv[i] + 7;
         else if (strncmp(argv[i], "--shot=", 7) == 0)
             shot = argv[i] + 7;
+        else if (strcmp(argv[i], "--sizes") == 0)
+            sizes = true;
         else
             argv[kept++] = argv[i];
     }
@@ -125,11 +132,20 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (shot)
         return bench::saveBusyFrame(shotPath.c_str()) ? 0 : 1;
+    if (sizes) {
+        bench::printDecodedSizes();
+        return 0;
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    SummaryReporter reporter;
+    // Colour only on a terminal, and not when asked not to.
+    bool colour = isatty(STDOUT_FILENO);
+    for (int i = 1; i < argc; i++)
+        if (strcmp(argv[i], "--benchmark_color=false") == 0)
+            colour = false;
+    SummaryReporter reporter(colour);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -25,6 +25,10 @@ void buildBusyWorld();
 // BMP file; false if the file cannot be written.
 bool saveBusyFrame(const char* file);
 
+// Prints the decoded size of every picture of the data folder ("pictures COUNT
+// BYTES") and of the three fonts ("fonts 3 BYTES"), for the memory report.
+void printDecodedSizes();
+
 // The 60-character dialogue line the HUD and text benchmarks draw.
 const int dialogueLength = 60;
 extern const char* const dialogueLine;

@@ -66,6 +66,30 @@ long long fontBytes(const SDLFont* f) {
     return surfaceBytes(f->image) + 4LL * f->imageSize * f->imageSize + 256 * (long long)sizeof(int);
 }
 
+} // namespace
+
+namespace bench {
+
+void printDecodedSizes() {
+    ensureStarted();
+    std::vector<std::string> names;
+    findPictures("Graphics", names);
+    static QuorSprite scratch;
+    long long pictureBytes = 0;
+    for (const std::string& name : names) {
+        scratch.init();
+        scratch.setSource(name.c_str(), 1);
+        pictureBytes += surfaceBytes(scratch.frames[0]);
+    }
+    long long fonts = fontBytes(font1) + fontBytes(font2) + fontBytes(font3);
+    printf("pictures %d %lld\nfonts 3 %lld\n", (int)names.size(), pictureBytes, fonts);
+    shutDown();
+}
+
+} // namespace bench
+
+namespace {
+
 // Start-up to the first title frame, then every picture of the data folder read
 // once (the levels' crafts, bullets, explosions, cruiser, gauges and banners: all
 // the game's pictures are the data folder's). Counters give the decoded sizes.
