@@ -92,3 +92,17 @@ SOAK_SEED ?= 1
 soak: sanitize-build
 	cd $(SAN_BUILD)/data && $(SAN_ENV) ../drevak-soak --seed $(SOAK_SEED) --minutes $(SOAK_MINUTES) \
 		--script $(abspath $(SAN_BUILD))/soak-script.txt
+
+# Benchmarks in their own release build (-O2): the frame against its copy bound,
+# the world update, text and start-up (table on the console, JSON in
+# $(BUILD)/bench.json), then the peak memory of a replay of all five levels.
+BENCH_BUILD ?= build-bench
+BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+.PHONY: bench
+bench: bootstrap
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target data drevak-bench sdl-baseline drevak-replay
+	@mkdir -p $(BUILD)
+	$(BENCH_BUILD)/bench/drevak-bench $(BENCH_ARGS) --benchmark_out=$(abspath $(BUILD))/bench.json --benchmark_out_format=json
+	bench/memory $(BENCH_BUILD)
