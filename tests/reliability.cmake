@@ -49,9 +49,13 @@ if(baddata_sources)
   if(TARGET data)
     add_dependencies(test_baddata data)
   endif()
-  # The start-up tests also run the real game executable.
+  # The start-up tests also run the real game executable, the script tests the replay tool.
   target_compile_definitions(test_baddata PRIVATE DREVAK_GAME_BIN="$<TARGET_FILE:drevak>")
   add_dependencies(test_baddata drevak)
+  if(TARGET drevak-replay)
+    target_compile_definitions(test_baddata PRIVATE DREVAK_REPLAY_BIN="$<TARGET_FILE:drevak-replay>")
+    add_dependencies(test_baddata drevak-replay)
+  endif()
 endif()
 
 # The soak: the whole game under random keys for a long stretch of game time,
