@@ -360,12 +360,12 @@ static void chooseInGame() {
     if (PAUSED) {
         // Resume, or leave for the title with a fresh Escape press (one still
         // held from pausing does nothing until released).
-        if (isHeld(SDLK_ESCAPE))
-            ;
-        else if (leaving || chance(10))
-            hold(SDLK_ESCAPE, between(30, 150));
-        else
-            hold(SDLK_SPACE, between(30, 200));
+        if (!isHeld(SDLK_ESCAPE)) {
+            if (leaving || chance(10))
+                hold(SDLK_ESCAPE, between(30, 150));
+            else
+                hold(SDLK_SPACE, between(30, 200));
+        }
         nextDecision = t + between(300, 4000);
         return;
     }
