@@ -32,13 +32,13 @@ void BM_BusyFrame(benchmark::State& state) {
         auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
-    // What the two star-field copies alone write, for the comparison with the bound.
-    state.SetBytesProcessed(state.iterations() * 2LL * screenBytes);
 }
 BENCHMARK(BM_BusyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The floor of a frame: memcpy of the bytes that the two star-field copies write
-// (two whole screens), from a picture-sized buffer into a screen-sized one.
+// The floor of a frame: memcpy of two whole screens, the size of the star
+// field's two copies, from a picture-sized buffer into a screen-sized one. (SDL
+// clips each copy to the screen, so the two write one screen between them: the
+// bound is generous by a factor of two.)
 void BM_FrameCopyBound(benchmark::State& state) {
     std::vector<unsigned char> from(screenBytes, 0x40), to(screenBytes, 0);
     for (auto _ : state) {
@@ -61,7 +61,8 @@ void BM_StarField(benchmark::State& state) {
         drawStarField();
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * 2LL * screenBytes);
+    // Each copy is clipped to its part of the screen: together they write one.
+    state.SetBytesProcessed(state.iterations() * screenBytes);
 }
 BENCHMARK(BM_StarField)->Unit(benchmark::kMicrosecond);
 
