@@ -66,6 +66,40 @@ void quit() {
 
 int pending() { return count; }
 
+static void (*passStartHook)() = 0;
+static void (*flipHook)(SDL_Surface*) = 0;
+static bool passEnded = true;     // the queue was found empty: the pass is over
+static bool flippedInPass = false;
+
+static void displayBeforePoll() {
+    if (passEnded) {
+        if (!flippedInPass)
+            now += idlePassMs;
+        flippedInPass = false;
+        passEnded = false;
+        if (passStartHook)
+            passStartHook();
+    }
+    if (count == 0)
+        passEnded = true;
+}
+
+static void displayAfterFlip(SDL_Surface* surface) {
+    if (flipHook)
+        flipHook(surface);
+    now += flipMs;
+    flippedInPass = true;
+}
+
+void useDisplayClock(void (*passStart)(), void (*flipped)(SDL_Surface*)) {
+    passStartHook = passStart;
+    flipHook = flipped;
+    passEnded = true;
+    flippedInPass = false;
+    beforePoll = displayBeforePoll;
+    afterFlip = displayAfterFlip;
+}
+
 } // namespace scripted
 
 Uint32 platGetTicks() { return scripted::now; }

@@ -35,6 +35,17 @@ void quit();
 // Number of queued events not yet taken.
 int pending();
 
+// The display model of drevak-replay and of the tools that must replay exactly
+// like it: the clock advances flipMs at every flip (a 60 Hz display) and
+// idlePassMs at every loop pass that does not flip. A pass begins at the first
+// poll after the event queue was found empty. Installs beforePoll and
+// afterFlip: passStart runs at the start of every pass (after the clock has
+// moved, before the queue is read), flipped at every flip (before the clock
+// moves). Either may be null.
+const Uint32 flipMs = 16;
+const Uint32 idlePassMs = 1;
+void useDisplayClock(void (*passStart)(), void (*flipped)(SDL_Surface* surface));
+
 } // namespace scripted
 
 #endif

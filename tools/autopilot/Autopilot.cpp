@@ -25,8 +25,6 @@
 
 namespace {
 
-const Uint32 flipMs = 16;     // as drevak-replay: a 60 Hz display
-const Uint32 idlePassMs = 1;  // as drevak-replay: a pass that does not flip
 const Uint32 stepMs = 100;    // the game step
 const int shipStep = 12;      // the ship's move per step, as the game loop
 const int lastLevel = 4;
@@ -100,8 +98,6 @@ static_assert(sizeof(moves) / sizeof(moves[0]) == moveCount, "every move");
 
 std::vector<std::string> output;  // the script being written
 Uint32 lastDump = 0;
-bool passEnded = true;
-bool flipped = false;
 int nextPrefix = 0;
 Keys held;                  // what the autopilot holds at present
 Uint32 clearedAt = 0;       // clock of the first step that found the level cleared
@@ -375,25 +371,6 @@ void pilotPass() {
     setKeys(decide(now), now);
 }
 
-// As drevak-replay: a new pass begins after the queue was found empty, and a
-// pass that did not flip costs 1 ms.
-void beforePoll() {
-    if (passEnded) {
-        if (!flipped)
-            scripted::now += idlePassMs;
-        flipped = false;
-        passEnded = false;
-        pilotPass();
-    }
-    if (scripted::pending() == 0)
-        passEnded = true;
-}
-
-void afterFlip(SDL_Surface*) {
-    scripted::now += flipMs;
-    flipped = true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -404,8 +381,8 @@ int main(int argc, char** argv) {
     outPath = argv[1];
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     scripted::reset();
-    scripted::beforePoll = beforePoll;
-    scripted::afterFlip = afterFlip;
+    // The clock of drevak-replay, so that the script replays the same run.
+    scripted::useDisplayClock(pilotPass, 0);
     atexit(SDL_Quit);
     return SDL_main(argc, argv);
 }

@@ -1,6 +1,6 @@
 // drevak-replay: runs the whole game headless from a script on the scripted
 // platform. The clock starts at 0 and advances 16 ms at every flip (a 60 Hz
-// display) and 1 ms at every loop pass that does not flip.
+// display) and 1 ms at every loop pass that does not flip (scripted::useDisplayClock).
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -17,16 +17,11 @@
 #include "platform/Scripted.h"
 #include "shell/Shell.h"
 
-static const Uint32 flipMs = 16;
-static const Uint32 idlePassMs = 1;
-
 static std::vector<ReplayLine> script;
 static size_t nextInput = 0;   // next press, release or quit to apply
 static size_t nextOutput = 0;  // next shot or dump to make
 static std::vector<size_t> inputs, outputs;
 static Uint32 lastMs = 0;      // the run ends once the clock has passed this
-static bool passEnded = true;  // the event queue was found empty: a pass is over
-static bool flipped = false;   // a flip happened since the last pass began
 
 // Writes s as a JSON string.
 static void jsonString(std::string& out, const char* s) {
@@ -135,16 +130,10 @@ static void endRunIfOver() {
     }
 }
 
-// Start of every poll: a new pass begins after the queue was found empty; a
-// pass that did not flip costs 1 ms. Then every input that is due is queued.
-static void beforePoll() {
-    if (passEnded) {
-        if (!flipped)
-            scripted::now += idlePassMs;
-        flipped = false;
-        passEnded = false;
-        endRunIfOver();
-    }
+// Start of every pass: the run ends once its last line has passed; otherwise
+// every input that is due is queued.
+static void passStart() {
+    endRunIfOver();
     while (nextInput < inputs.size() && script[inputs[nextInput]].ms <= scripted::now) {
         const ReplayLine& l = script[inputs[nextInput++]];
         if (l.verb == verbPress)
@@ -154,12 +143,10 @@ static void beforePoll() {
         else
             scripted::quit();
     }
-    if (scripted::pending() == 0)
-        passEnded = true;
 }
 
-// Every flip: due shots and dumps see this frame; then the display's 16 ms pass.
-static void afterFlip(SDL_Surface* surface) {
+// Every flip: due shots and dumps see this frame.
+static void flipped(SDL_Surface* surface) {
     Uint32 t = scripted::now;
     while (nextOutput < outputs.size() && script[outputs[nextOutput]].ms <= t) {
         const ReplayLine& l = script[outputs[nextOutput++]];
@@ -170,8 +157,6 @@ static void afterFlip(SDL_Surface* surface) {
                     SDL_GetError());
         }
     }
-    scripted::now += flipMs;
-    flipped = true;
 }
 
 // A shot's file name relative to the folder the tool was started in.
@@ -216,8 +201,7 @@ int main(int argc, char** argv) {
 
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     scripted::reset();
-    scripted::beforePoll = beforePoll;
-    scripted::afterFlip = afterFlip;
+    scripted::useDisplayClock(passStart, flipped);
     atexit(SDL_Quit);
     return SDL_main(argc, argv);
 }
