@@ -7,8 +7,7 @@
 //
 // Exit status 0 when every check held and the run covered what a soak must
 // (all five levels, hard mode, the level cheat, pauses, game overs and restarts),
-// 1 otherwise. The clock runs as in drevak-replay: 16 ms per flip, 1 ms per pass
-// of a loop that does not flip.
+// 1 otherwise. The clock runs as in drevak-replay (scripted::useDisplayClock).
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -21,8 +20,6 @@
 #include "platform/Scripted.h"
 #include "shell/Shell.h"
 
-static const Uint32 flipMs = 16;
-static const Uint32 idlePassMs = 1;
 // After the quit at the end, the game must be gone within this much game time
 // (credits in progress run to their end first: five pages of 5 s).
 static const Uint32 quitGraceMs = 60000;
@@ -448,29 +445,18 @@ static void choose() {
         chooseInCredits();
 }
 
-// ---- the platform hooks, as in drevak-replay --------------------------------------
+// ---- the platform hooks: drevak-replay's display clock -------------------------
 
-static bool passEnded = true;
-static bool flipped = false;
-
-static void beforePoll() {
-    if (passEnded) {
-        if (!flipped)
-            scripted::now += idlePassMs;
-        flipped = false;
-        passEnded = false;
-        releaseDueKeys();
-        choose();
-    }
-    if (scripted::pending() == 0)
-        passEnded = true;
+// Start of every pass, after the clock has moved: keys go up and down.
+static void passStart() {
+    releaseDueKeys();
+    choose();
 }
 
-static void afterFlip(SDL_Surface*) {
+// Every flip, before the clock moves on: the checks see the frame just shown.
+static void flipped(SDL_Surface*) {
     checkWorld();
     noteCoverage();
-    scripted::now += flipMs;
-    flipped = true;
 }
 
 // ---- the run ----------------------------------------------------------------
@@ -523,8 +509,7 @@ int main(int argc, char** argv) {
 
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     scripted::reset();
-    scripted::beforePoll = beforePoll;
-    scripted::afterFlip = afterFlip;
+    scripted::useDisplayClock(passStart, flipped);
     int status = SDL_main(0, 0);
     writeScript();
     Uint32 ran = scripted::now;
