@@ -10,9 +10,19 @@ data=$2
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
+# A quit request first (SDL turns SIGTERM into one); a game that hangs and
+# never reads it is killed after two seconds.
+stop() {
+    kill "$1" 2>/dev/null || return 0
+    for i in $(seq 1 20); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null
+}
 cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$game_pid" ] && stop "$game_pid"
+    [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -83,6 +93,6 @@ for i in $(seq 1 50); do
 done
 game_pid_done=$game_pid
 game_pid=""
-[ -n "$status" ] || { kill "$game_pid_done"; fail "the game did not end on Escape"; }
+[ -n "$status" ] || { stop "$game_pid_done"; fail "the game did not end on Escape"; }
 [ "$status" -eq 0 ] || fail "the game ended with status $status"
 echo "xvfb smoke: title $title colours, game $play colours, exit status 0"
