@@ -4,9 +4,9 @@ include(GNUInstallDirs)
 
 set(DREVAK_CONVERT /usr/bin/convert CACHE FILEPATH
   "ImageMagick convert used to make the desktop icons")
-set(DREVAK_HOMEPAGE "https://github.com/drevak/drevak" CACHE STRING
+set(DREVAK_HOMEPAGE "https://drevak.example.org/" CACHE STRING
   "Project home page named in the software-centre entry")
-set(DREVAK_SCREENSHOT_BASE "https://raw.githubusercontent.com/drevak/drevak/main/docs" CACHE STRING
+set(DREVAK_SCREENSHOT_BASE "https://drevak.example.org/docs" CACHE STRING
   "Web folder that serves docs/title.png and docs/play.png for the software-centre entry")
 
 # Where the pieces go, below the prefix. The launcher reaches the other two by
