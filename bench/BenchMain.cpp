@@ -33,6 +33,23 @@ static_assert(sizeof(goals) / sizeof(goals[0]) == goalCount, "one row per goal")
 // The frame may cost at most this many times the memcpy of its two star fields.
 const double maxCopyRatio = 3.0;
 
+// A frame against the floor: memcpy of the screens it covers, one
+// BM_FrameCopyFloor each; the frame may cost at most maxFloorRatio times that.
+struct FloorGoal {
+    const char* benchmark;
+    int screens;
+    const char* what;
+};
+static const int floorGoalCount = 3;
+static const FloorGoal floorGoals[] = {
+    // benchmark           screens  what they are
+    {"BM_BusyFrame",       1,       "the star field"},
+    {"BM_GameOverFrame",   2,       "the star field and the blackout"},
+    {"BM_PausePass",       3,       "the three pause layers"},
+};
+static_assert(sizeof(floorGoals) / sizeof(floorGoals[0]) == floorGoalCount, "one row per goal");
+const double maxFloorRatio = 1.5;
+
 double toNs(double t, benchmark::TimeUnit unit) {
     switch (unit) {
     case benchmark::kNanosecond: return t;
@@ -71,6 +88,17 @@ public:
         if (frame > 0 && bound > 0)
             fprintf(out, "  BM_BusyFrame / BM_FrameCopyBound = %.2f (goal at most %.1f): %s\n",
                     frame / bound, maxCopyRatio, frame / bound <= maxCopyRatio ? "met" : "MISSED");
+        double floor = median("BM_FrameCopyFloor");
+        for (int i = 0; i < floorGoalCount && floor > 0; i++) {
+            const FloorGoal& g = floorGoals[i];
+            double t = median(g.benchmark);
+            if (t <= 0)
+                continue;
+            double ratio = t / (g.screens * floor);
+            fprintf(out, "  %-16s = %.2f x BM_FrameCopyFloor = %.2f x %d screen%s (%s; goal at most %.1f): %s\n",
+                    g.benchmark, t / floor, ratio, g.screens, g.screens > 1 ? "s" : "", g.what,
+                    maxFloorRatio, ratio <= maxFloorRatio ? "met" : "MISSED");
+        }
         for (int i = 0; i < goalCount; i++) {
             double t = median(goals[i].benchmark);
             if (t <= 0)
@@ -103,9 +131,12 @@ private:
 int main(int argc, char** argv) {
     // Our own options first: --data=DIR, the folder with Graphics/, font1/ and
     // font2/; --shot=FILE saves the busy frame as a BMP (to see what is drawn);
-    // --sizes prints the decoded sizes of the pictures and fonts.
+    // --shots=DIR saves each benchmarked frame (busy, game over, pause) into DIR
+    // as NAME.bmp and as NAME.raw, the screen's bytes; --sizes prints the
+    // decoded sizes of the pictures and fonts.
     const char* data = DREVAK_BENCH_DATA;
     const char* shot = 0;
+    const char* shots = 0;
     bool sizes = false;
     int kept = 1;
     for (int i = 1; i < argc; i++) {
@@ -113,6 +144,8 @@ int main(int argc, char** argv) {
             data = argv[i] + 7;
         else if (strncmp(argv[i], "--shot=", 7) == 0)
             shot = argv[i] + 7;
+        else if (strncmp(argv[i], "--shots=", 8) == 0)
+            shots = argv[i] + 8;
         else if (strcmp(argv[i], "--sizes") == 0)
             sizes = true;
         else
@@ -120,18 +153,29 @@ int main(int argc, char** argv) {
     }
     argc = kept;
     // A relative shot path is meant from where the program was started.
-    std::string shotPath;
-    if (shot) {
-        char cwd[4096];
-        shotPath = shot[0] == '/' || !getcwd(cwd, sizeof(cwd)) ? shot : std::string(cwd) + "/" + shot;
-    }
+    char cwd[4096];
+    std::string here = getcwd(cwd, sizeof(cwd)) ? std::string(cwd) + "/" : std::string();
+    std::string shotPath = shot ? (shot[0] == '/' ? shot : here + shot) : std::string();
+    std::string shotsPath = shots ? (shots[0] == '/' ? shots : here + shots) : std::string();
     if (chdir(data) != 0) {
         fprintf(stderr, "drevak-bench: cannot enter the data folder %s\n", data);
         return 1;
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (shot)
-        return bench::saveBusyFrame(shotPath.c_str()) ? 0 : 1;
+        return bench::saveFrame(bench::busyFrame, shotPath.c_str()) ? 0 : 1;
+    if (shots) {
+        for (int f = 0; f < bench::frameCount; f++) {
+            for (const char* kind : {".bmp", ".raw"}) {
+                std::string file = shotsPath + "/" + bench::frameNames[f] + kind;
+                if (!bench::saveFrame((bench::Frame)f, file.c_str())) {
+                    fprintf(stderr, "drevak-bench: cannot write %s\n", file.c_str());
+                    return 1;
+                }
+            }
+        }
+        return 0;
+    }
     if (sizes) {
         bench::printDecodedSizes();
         return 0;

@@ -90,10 +90,66 @@ void buildBusyWorld() {
     sfy = 300;
 }
 
-bool saveBusyFrame(const char* file) {
+// The blackout after it has grown for a hundred steps: the whole screen.
+static const SDL_Rect fullBlackout = {0, 0, 800, 600};
+// Removed crafts are parked here (as the player's own update parks them).
+static const int parked = -666;
+
+void buildGameOverWorld() {
     buildBusyWorld();
-    gameStep();
-    return SDL_SaveBMP(screen, file) == 0;
+    Player& player = lvl.player;
+    player.dead = 1;
+    player.x = player.y = parked;
+    lvl.banner.setSource("Graphics/game/gameover.bmp", 1);
+    lvl.gameOver = 1;
+    lvl.banner.x = 250;
+    lvl.banner.y = 250;
+    GOrect = fullBlackout;
+}
+
+// Layer offsets: each layer's two copies split the screen at a different row.
+static const int pauseLayerY[3] = {120, 270, 430};
+
+void buildPauseScreen() {
+    buildBusyWorld();
+    scripted::keyState[SDLK_CAPSLOCK] = 0;
+    keys = platGetKeyState();
+    PAUSED = 1;
+    ESCheld = 0;
+    pauseTime = scripted::now;
+    QuorSprite* layers[3] = {&pbg1, &pbg2, &pbg3};
+    for (int i = 0; i < 3; i++) {
+        layers[i]->x = 0;
+        layers[i]->y = pauseLayerY[i];
+    }
+}
+
+const char* const frameNames[frameCount] = {"busy", "gameover", "pause"};
+
+bool saveFrame(Frame frame, const char* file) {
+    switch (frame) {
+    case busyFrame:
+        buildBusyWorld();
+        gameStep();
+        break;
+    case gameOverFrame:
+        buildGameOverWorld();
+        gameStep();
+        break;
+    case pauseFrame:
+        buildPauseScreen();
+        pausePass();
+        break;
+    }
+    size_t n = strlen(file);
+    if (n < 4 || strcmp(file + n - 4, ".raw") != 0)
+        return SDL_SaveBMP(screen, file) == 0;
+    FILE* out = fopen(file, "wb");
+    if (!out)
+        return false;
+    size_t bytes = (size_t)screen->pitch * screen->h;
+    bool written = fwrite(screen->pixels, 1, bytes, out) == bytes;
+    return fclose(out) == 0 && written;
 }
 
 } // namespace bench

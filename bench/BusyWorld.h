@@ -21,9 +21,24 @@ void shutDown();
 // Caps Lock is held in the scripted key state so the icon stays up in gameStep.
 void buildBusyWorld();
 
-// Builds the busy moment, runs one game step on it and saves the screen as a
-// BMP file; false if the file cannot be written.
-bool saveBusyFrame(const char* file);
+// The game over at its heaviest: the busy moment with the user's ship destroyed,
+// the blackout grown to the whole screen and the game-over banner shown.
+void buildGameOverWorld();
+
+// The pause screen in the middle of the busy moment: its three layers at
+// offsets where both copies of each are on screen, no key held.
+void buildPauseScreen();
+
+// The frames the benchmarks time, by name.
+enum Frame { busyFrame, gameOverFrame, pauseFrame };
+const int frameCount = 3;
+extern const char* const frameNames[frameCount];
+
+// Builds the moment of `frame`, draws it once (a game step, or a pause pass)
+// and saves the screen: as a BMP file, or, for a name ending in ".raw", as the
+// screen's bytes exactly as they are in memory (pitch times height). False if
+// the file cannot be written.
+bool saveFrame(Frame frame, const char* file);
 
 // Prints the decoded size of every picture of the data folder ("pictures COUNT
 // BYTES") and of the three fonts ("fonts 3 BYTES"), for the memory report.

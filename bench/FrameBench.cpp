@@ -1,5 +1,6 @@
-// The frame: one whole game step drawn onto the 800x600 screen in a busy moment,
-// the copy bound it is compared with, and one dialogue line of text.
+// The frames: one whole game step drawn onto the 800x600 screen in a busy
+// moment, the same step at the height of a game over, one pass of the pause
+// screen, the copies they are compared with, and one dialogue line of text.
 #include <benchmark/benchmark.h>
 #include <string.h>
 
@@ -34,6 +35,67 @@ void BM_BusyFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BusyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The busy step once the user's ship is lost: the world and the HUD as before,
+// then the blackout over the whole screen and the game-over banner on it.
+void BM_GameOverFrame(benchmark::State& state) {
+    bench::buildGameOverWorld();
+    static Level over;
+    over = lvl;
+    int overSfy = sfy;
+    SDL_Rect overRect = GOrect;
+    for (auto _ : state) {
+        lvl = over;
+        sfy = overSfy;
+        GOrect = overRect;
+        benchmark::ClobberMemory();
+        auto start = std::chrono::steady_clock::now();
+        gameStep();
+        benchmark::DoNotOptimize(screen->pixels);
+        benchmark::ClobberMemory();
+        auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(BM_GameOverFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// One pass of the pause screen: its three layers, each drawn twice to cover the
+// screen, the pause picture, the key tests and the flip. The layers are put back
+// at the same offsets before each pass.
+void BM_PausePass(benchmark::State& state) {
+    bench::buildPauseScreen();
+    QuorSprite* layers[3] = {&pbg1, &pbg2, &pbg3};
+    int layerY[3];
+    for (int i = 0; i < 3; i++)
+        layerY[i] = layers[i]->y;
+    for (auto _ : state) {
+        for (int i = 0; i < 3; i++)
+            layers[i]->y = layerY[i];
+        benchmark::ClobberMemory();
+        auto start = std::chrono::steady_clock::now();
+        pausePass();
+        benchmark::DoNotOptimize(screen->pixels);
+        benchmark::ClobberMemory();
+        auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    PAUSED = 0;
+}
+BENCHMARK(BM_PausePass)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The floor of a frame: memcpy of one whole screen, the bytes a frame writes
+// (the star field's two copies are clipped to one screen between them), from a
+// picture-sized buffer into a screen-sized one.
+void BM_FrameCopyFloor(benchmark::State& state) {
+    std::vector<unsigned char> from(screenBytes, 0x40), to(screenBytes, 0);
+    for (auto _ : state) {
+        memcpy(to.data(), from.data(), screenBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * (long long)screenBytes);
+}
+BENCHMARK(BM_FrameCopyFloor)->Unit(benchmark::kMicrosecond);
 
 // The floor of a frame: memcpy of two whole screens, the size of the star
 // field's two copies, from a picture-sized buffer into a screen-sized one. (SDL
