@@ -4,6 +4,10 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Path buffers hold a folder name, a slash and a file name.
 static const int pathSize = 512;
 // Formatted text is cut to this many characters including the terminator.
@@ -85,6 +89,129 @@ SDLFont* initFont(const char* folder, float r, float g, float b) {
     return initFont(folder, r, g, b, 1.0f);
 }
 
+// Text is drawn a glyph at a time, and SDL's blit with per-pixel alpha spends
+// more on setting up each glyph than on its few hundred pixels. For the game's
+// own case, the display-format glyph picture (32-bit, alpha in the top byte, the
+// screen's colour layout) onto a 32-bit screen without alpha, fontDrawIMG blends
+// the glyph itself with SDL's own arithmetic; anything else goes through SDL.
+static bool blendFits(const SDL_Surface* from, const SDL_Surface* to) {
+    const SDL_PixelFormat* f = from->format;
+    const SDL_PixelFormat* t = to->format;
+    return (from->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == SDL_SRCALPHA &&
+           f->alpha == SDL_ALPHA_OPAQUE && !SDL_MUSTLOCK(from) && !SDL_MUSTLOCK(to) &&
+           f->BytesPerPixel == 4 && t->BytesPerPixel == 4 && f->Amask == 0xFF000000 &&
+           t->Amask == 0 && f->Rmask == t->Rmask && f->Gmask == t->Gmask && f->Bmask == t->Bmask;
+}
+
+// One pixel of coverage a over d, as SDL blends it: each colour byte becomes
+// (s * a >> 8) + (d * (255 - a) >> 8) and the top byte (s * 255 >> 8) +
+// (d * (255 - a) >> 8). A pixel of coverage 255 is copied whole and one of 0
+// leaves d alone, as SDL does.
+static inline Uint32 blendPixel(Uint32 s, Uint32 d) {
+    Uint32 a = s >> 24;
+    if (a == 0xFF)
+        return s;
+    if (a == 0)
+        return d;
+    Uint32 rest = 0xFF - a;
+    Uint32 b = ((s & 0xFF) * a >> 8) + ((d & 0xFF) * rest >> 8);
+    Uint32 g = ((s >> 8 & 0xFF) * a >> 8) + ((d >> 8 & 0xFF) * rest >> 8);
+    Uint32 r = ((s >> 16 & 0xFF) * a >> 8) + ((d >> 16 & 0xFF) * rest >> 8);
+    Uint32 top = ((s >> 24) * 0xFF >> 8) + ((d >> 24) * rest >> 8);
+    return b | g << 8 | r << 16 | top << 24;
+}
+
+#if defined(__SSE2__)
+// blendPixel on two pixels spread to 16 bits a byte: s and d, with the weights
+// of s (a, a, a, 255 per pixel) and of d (255 - a in every byte).
+static inline __m128i blendTwo(__m128i s, __m128i d, __m128i sWeight, __m128i dWeight) {
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, sWeight), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(d, dWeight), 8));
+}
+#endif
+
+// A row of n glyph pixels onto the screen. Most of a glyph's cell is empty:
+// four empty pixels are passed over with one test; the others are blended four
+// at a time.
+static void blendRow(const Uint32* from, Uint32* to, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi32(0xFF);
+    const __m128i topWeight = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
+    const __m128i bytes = _mm_set1_epi16(0xFF);
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128((const __m128i*)(from + i));
+        __m128i a = _mm_srli_epi32(s, 24);
+        __m128i empty = _mm_cmpeq_epi32(a, zero);
+        if (_mm_movemask_epi8(empty) == 0xFFFF)
+            continue;
+        __m128i d = _mm_loadu_si128((const __m128i*)(to + i));
+        // a in both 16-bit halves of each pixel, then in all four of its bytes
+        __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+        __m128i aLow = _mm_unpacklo_epi32(a2, a2), aHigh = _mm_unpackhi_epi32(a2, a2);
+        __m128i low = blendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero),
+                               _mm_or_si128(aLow, topWeight), _mm_xor_si128(aLow, bytes));
+        __m128i high = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero),
+                                _mm_or_si128(aHigh, topWeight), _mm_xor_si128(aHigh, bytes));
+        __m128i out = _mm_packus_epi16(low, high);
+        __m128i solid = _mm_cmpeq_epi32(a, full);
+        out = _mm_or_si128(_mm_and_si128(solid, s), _mm_andnot_si128(solid, out));
+        out = _mm_or_si128(_mm_and_si128(empty, d), _mm_andnot_si128(empty, out));
+        _mm_storeu_si128((__m128i*)(to + i), out);
+    }
+#endif
+    for (; i < n; i++)
+        to[i] = blendPixel(from[i], to[i]);
+}
+
+// SDL_BlitSurface(from, part, to, at x, y) when blendFits: the part is first
+// cut to the glyph picture (moving the place as SDL does for a negative corner),
+// then to the clip rectangle of `to`.
+static void blendPart(SDL_Surface* from, const SDL_Rect& part, SDL_Surface* to, int x, int y) {
+    int fromX = part.x, fromY = part.y, w = part.w, h = part.h;
+    if (fromX < 0) {
+        w += fromX;
+        x -= fromX;
+        fromX = 0;
+    }
+    if (w > from->w - fromX)
+        w = from->w - fromX;
+    if (fromY < 0) {
+        h += fromY;
+        y -= fromY;
+        fromY = 0;
+    }
+    if (h > from->h - fromY)
+        h = from->h - fromY;
+    const SDL_Rect& clip = to->clip_rect;
+    int d = clip.x - x;
+    if (d > 0) {
+        w -= d;
+        x += d;
+        fromX += d;
+    }
+    d = x + w - clip.x - clip.w;
+    if (d > 0)
+        w -= d;
+    d = clip.y - y;
+    if (d > 0) {
+        h -= d;
+        y += d;
+        fromY += d;
+    }
+    d = y + h - clip.y - clip.h;
+    if (d > 0)
+        h -= d;
+    if (w <= 0 || h <= 0)
+        return;
+    for (int row = 0; row < h; row++) {
+        const Uint8* source = (const Uint8*)from->pixels + (fromY + row) * from->pitch;
+        Uint8* target = (Uint8*)to->pixels + (y + row) * to->pitch;
+        blendRow((const Uint32*)source + fromX, (Uint32*)target + x, w);
+    }
+}
+
 void fontDrawIMG(SDL_Surface* destination, SDL_Surface* source, int x, int y, int w, int h,
                  int sourceX, int sourceY) {
     SDL_Rect from;
@@ -97,7 +224,10 @@ void fontDrawIMG(SDL_Surface* destination, SDL_Surface* source, int x, int y, in
     to.y = (Sint16)y;
     to.w = 0;
     to.h = 0;
-    SDL_BlitSurface(source, &from, destination, &to);
+    if (blendFits(source, destination))
+        blendPart(source, from, destination, to.x, to.y);
+    else
+        SDL_BlitSurface(source, &from, destination, &to);
 }
 
 void drawString(SDL_Surface* destination, SDLFont* font, int x, int y, const char* format, ...) {

@@ -61,6 +61,83 @@ static SDL_Surface* readPicture(const char* file) {
     return picture;
 }
 
+// True for the pictures that draw copies itself (see copyFits): 32-bit, no alpha,
+// pixels reachable without a lock.
+static bool plain32(const SDL_Surface* p) {
+    return !(p->flags & SDL_SRCALPHA) && !SDL_MUSTLOCK(p) && p->format->BytesPerPixel == 4 &&
+           p->format->Amask == 0;
+}
+
+// A picture with no pixel of the key colour (the star field, the opaque pause
+// layer) has nothing to leave out: its key is dropped, so that draw copies its
+// rows whole instead of testing every pixel. Only when every unused top byte is
+// already clear, since the keyed copy clears it and a whole-row copy keeps it.
+static void dropUnusedKey(SDL_Surface* picture) {
+    if (!(picture->flags & SDL_SRCCOLORKEY) || !plain32(picture))
+        return;
+    const SDL_PixelFormat* f = picture->format;
+    const Uint32 key = f->colorkey;
+    const Uint32 unused = ~(f->Rmask | f->Gmask | f->Bmask);
+    for (int y = 0; y < picture->h; y++) {
+        const Uint32* row = (const Uint32*)((const Uint8*)picture->pixels + y * picture->pitch);
+        for (int x = 0; x < picture->w; x++)
+            if (row[x] == key || (row[x] & unused) != 0)
+                return;
+    }
+    SDL_SetColorKey(picture, 0, 0);
+}
+
+// Where a keyed picture shows: for each row, the runs of pixels that are not
+// the key, so that draw copies them and never reads the transparent rest (the
+// pause screen's two upper layers are 98% key, a craft about half).
+struct PictureRuns {
+    int* rowStart;  // h + 1 entries: row r's runs are numbers rowStart[r] to rowStart[r + 1] - 1
+    Uint16* run;    // two entries a run: its first column and its length
+};
+
+// The runs of a keyed picture draw copies itself, or none (null fields) when it
+// has no key or when the table would take more than a quarter of the picture's
+// own bytes (a picture of scattered single pixels is drawn by testing each).
+static PictureRuns findRuns(const SDL_Surface* picture) {
+    PictureRuns runs = {0, 0};
+    if (!(picture->flags & SDL_SRCCOLORKEY) || !plain32(picture))
+        return runs;
+    const Uint32 key = picture->format->colorkey;
+    const int w = picture->w, h = picture->h;
+    long count = 0;
+    for (int pass = 0; pass < 2; pass++) {
+        count = 0;
+        for (int y = 0; y < h; y++) {
+            const Uint32* row = (const Uint32*)((const Uint8*)picture->pixels + y * picture->pitch);
+            if (pass == 1)
+                runs.rowStart[y] = (int)count;
+            for (int x = 0; x < w;) {
+                if (row[x] == key) {
+                    x++;
+                    continue;
+                }
+                int first = x;
+                while (x < w && row[x] != key)
+                    x++;
+                if (pass == 1) {
+                    runs.run[2 * count] = (Uint16)first;
+                    runs.run[2 * count + 1] = (Uint16)(x - first);
+                }
+                count++;
+            }
+        }
+        if (pass == 0) {
+            long tableBytes = (h + 1) * (long)sizeof(int) + count * 2 * (long)sizeof(Uint16);
+            if (tableBytes > (long)picture->pitch * h / 4)
+                return runs;
+            runs.rowStart = new int[h + 1];
+            runs.run = new Uint16[2 * count + 1];
+        }
+    }
+    runs.rowStart[h] = (int)count;
+    return runs;
+}
+
 // Every picture file is read once and its surface shared by all the sprites
 // that show it: crafts change pictures at every spawn and explosion, and
 // reading the file again each time would fill memory with copies that nothing
@@ -68,6 +145,7 @@ static SDL_Surface* readPicture(const char* file) {
 struct CachedPicture {
     char name[QuorSprite::nameSize];
     SDL_Surface* surface;
+    PictureRuns runs;
 };
 // Far more than the game's pictures; a name beyond it is simply not cached.
 static const int cacheSize = 256;
@@ -79,19 +157,35 @@ static SDL_Surface* loadPicture(const char* file) {
         if (strcmp(cache[i].name, file) == 0)
             return cache[i].surface;
     SDL_Surface* picture = readPicture(file);
+    if (picture)
+        dropUnusedKey(picture);
     // A missing file is not remembered: it is looked for again next time.
     if (picture && cached < cacheSize && strlen(file) < sizeof(cache[0].name)) {
         snprintf(cache[cached].name, sizeof(cache[cached].name), "%s", file);
         cache[cached].surface = picture;
+        cache[cached].runs = findRuns(picture);
         cached++;
     }
     return picture;
 }
 
 void releasePictures() {
-    for (int i = 0; i < cached; i++)
+    for (int i = 0; i < cached; i++) {
         SDL_FreeSurface(cache[i].surface);
+        delete[] cache[i].runs.rowStart;
+        delete[] cache[i].runs.run;
+    }
     cached = 0;
+}
+
+// The runs found when picture was read; null fields for a picture that is not
+// in the cache or has none.
+static PictureRuns runsOf(const SDL_Surface* picture) {
+    for (int i = 0; i < cached; i++)
+        if (cache[i].surface == picture)
+            return cache[i].runs;
+    PictureRuns none = {0, 0};
+    return none;
 }
 
 void QuorSprite::setSource(const char* name, int count) {
@@ -113,49 +207,103 @@ void QuorSprite::setSource(const char* name, int count) {
 }
 
 // SDL's colour-key blit tests and writes one pixel at a time, and it was most
-// of a frame's time (the star field alone is a whole screen of it, twice drawn).
-// For the game's own case, a 32-bit picture onto a 32-bit screen with the same
-// colour layout and no alpha, keyedBlit writes the same pixels four at a time;
-// every other case still goes through SDL_BlitSurface.
-static bool keyedBlitFits(const SDL_Surface* from, const SDL_Surface* to) {
+// of a frame's time (the star field alone is a whole screen of it, twice drawn);
+// its plain blit of an unkeyed picture costs several times a memcpy too. For the
+// game's own case, a 32-bit picture onto a 32-bit screen with the same colour
+// layout and no alpha, draw writes the same pixels itself: keyed pictures four
+// pixels at a time, unkeyed ones a whole row at a time. Every other case still
+// goes through SDL_BlitSurface.
+static bool copyFits(const SDL_Surface* from, const SDL_Surface* to) {
     const SDL_PixelFormat* f = from->format;
     const SDL_PixelFormat* t = to->format;
-    return (from->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == SDL_SRCCOLORKEY &&
-           !SDL_MUSTLOCK(from) && !SDL_MUSTLOCK(to) && f->BytesPerPixel == 4 &&
-           t->BytesPerPixel == 4 && f->Amask == 0 && t->Amask == 0 && f->Rmask == t->Rmask &&
-           f->Gmask == t->Gmask && f->Bmask == t->Bmask;
+    return plain32(from) && !SDL_MUSTLOCK(to) && t->BytesPerPixel == 4 && t->Amask == 0 &&
+           f->Rmask == t->Rmask && f->Gmask == t->Gmask && f->Bmask == t->Bmask;
 }
 
+#if defined(__SSE2__)
+// Four pixels at `from`: the keyed ones leave the screen as it is.
+static inline void keyedFour(const Uint32* from, Uint32* to, __m128i keys, __m128i rgbMask) {
+    __m128i p = _mm_loadu_si128((const __m128i*)from);
+    __m128i isKey = _mm_cmpeq_epi32(p, keys);
+    int keyed = _mm_movemask_epi8(isKey);
+    if (keyed == 0xffff)
+        return;  // four transparent pixels
+    p = _mm_and_si128(p, rgbMask);
+    if (keyed != 0) {
+        __m128i old = _mm_loadu_si128((const __m128i*)to);
+        p = _mm_or_si128(_mm_and_si128(isKey, old), _mm_andnot_si128(isKey, p));
+    }
+    _mm_storeu_si128((__m128i*)to, p);
+}
+#endif
+
 // One row: pixels equal to the key leave the screen as it is, the others are
-// copied with their unused top byte cleared, as SDL writes them.
+// copied with their unused top byte cleared, as SDL writes them. The pause
+// screen's two upper layers are almost all key, so sixteen transparent pixels
+// are passed over with one test.
 static void keyedRow(const Uint32* from, Uint32* to, int w, Uint32 key, Uint32 rgb) {
     int x = 0;
 #if defined(__SSE2__)
     const __m128i keys = _mm_set1_epi32((int)key);
     const __m128i rgbMask = _mm_set1_epi32((int)rgb);
-    for (; x + 4 <= w; x += 4) {
-        __m128i p = _mm_loadu_si128((const __m128i*)(from + x));
-        __m128i isKey = _mm_cmpeq_epi32(p, keys);
-        int keyed = _mm_movemask_epi8(isKey);
-        if (keyed == 0xffff)
-            continue;  // four transparent pixels
-        p = _mm_and_si128(p, rgbMask);
-        if (keyed != 0) {
-            __m128i old = _mm_loadu_si128((const __m128i*)(to + x));
-            p = _mm_or_si128(_mm_and_si128(isKey, old), _mm_andnot_si128(isKey, p));
-        }
-        _mm_storeu_si128((__m128i*)(to + x), p);
+    for (; x + 16 <= w; x += 16) {
+        const __m128i* p = (const __m128i*)(from + x);
+        __m128i allKey = _mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(p), keys),
+                          _mm_cmpeq_epi32(_mm_loadu_si128(p + 1), keys)),
+            _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(p + 2), keys),
+                          _mm_cmpeq_epi32(_mm_loadu_si128(p + 3), keys)));
+        if (_mm_movemask_epi8(allKey) == 0xffff)
+            continue;
+        for (int i = 0; i < 16; i += 4)
+            keyedFour(from + x + i, to + x + i, keys, rgbMask);
     }
+    for (; x + 4 <= w; x += 4)
+        keyedFour(from + x, to + x, keys, rgbMask);
 #endif
     for (; x < w; x++)
         if (from[x] != key)
             to[x] = from[x] & rgb;
 }
 
-// What SDL_BlitSurface(from, NULL, to, &r) does when keyedBlitFits: the whole
+// n pixels copied with their unused top byte cleared, as SDL's keyed blit
+// writes the pixels it does not leave out.
+static void copyClearingTop(const Uint32* from, Uint32* to, int n, Uint32 rgb) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i rgbMask = _mm_set1_epi32((int)rgb);
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128((__m128i*)(to + i),
+                         _mm_and_si128(_mm_loadu_si128((const __m128i*)(from + i)), rgbMask));
+#endif
+    for (; i < n; i++)
+        to[i] = from[i] & rgb;
+}
+
+// One row of a picture with runs: the part of each run between the columns
+// left and right of the picture, written from column x of the screen row on.
+static void runsRow(const Uint32* from, Uint32* to, const Uint16* run, int runs, int left,
+                    int right, Uint32 rgb) {
+    for (int k = 0; k < runs; k++, run += 2) {
+        int first = run[0], end = run[0] + run[1];
+        if (end <= left)
+            continue;
+        if (first >= right)
+            break;  // runs go from left to right
+        if (first < left)
+            first = left;
+        if (end > right)
+            end = right;
+        copyClearingTop(from + first, to + first - left, end - first, rgb);
+    }
+}
+
+// What SDL_BlitSurface(from, NULL, to, &r) does when copyFits: the whole
 // picture at (r.x, r.y), clipped by the clip rectangle of `to`; r is left as
-// SDL leaves it (the visible part, or a width and height of 0).
-static void keyedBlit(SDL_Surface* from, SDL_Surface* to, SDL_Rect& r) {
+// SDL leaves it (the visible part, or a width and height of 0). An unkeyed
+// picture's rows are copied as they are, top bytes included, as SDL copies them;
+// a keyed one by its runs where it has them, otherwise by testing every pixel.
+static void copyPicture(SDL_Surface* from, SDL_Surface* to, SDL_Rect& r) {
     int x = r.x, y = r.y, w = from->w, h = from->h, fromX = 0, fromY = 0;
     const SDL_Rect& clip = to->clip_rect;
     int d = clip.x - x;
@@ -184,12 +332,28 @@ static void keyedBlit(SDL_Surface* from, SDL_Surface* to, SDL_Rect& r) {
     }
     r.w = (Uint16)w;
     r.h = (Uint16)h;
+    const bool keyed = (from->flags & SDL_SRCCOLORKEY) != 0;
     const Uint32 key = from->format->colorkey;
     const Uint32 rgb = from->format->Rmask | from->format->Gmask | from->format->Bmask;
+    if (!keyed && w * 4 == from->pitch && from->pitch == to->pitch) {
+        // Whole rows of a screen-wide picture (the star field) lie end to end
+        // in both: one copy for all of them.
+        memcpy((Uint8*)to->pixels + y * to->pitch, (const Uint8*)from->pixels + fromY * from->pitch,
+               (size_t)h * to->pitch);
+        return;
+    }
+    const PictureRuns runs = keyed ? runsOf(from) : PictureRuns{0, 0};
     for (int row = 0; row < h; row++) {
-        const Uint8* source = (const Uint8*)from->pixels + (fromY + row) * from->pitch;
-        Uint8* target = (Uint8*)to->pixels + (y + row) * to->pitch;
-        keyedRow((const Uint32*)source + fromX, (Uint32*)target + x, w, key, rgb);
+        const Uint32* source = (const Uint32*)((const Uint8*)from->pixels + (fromY + row) * from->pitch);
+        Uint32* target = (Uint32*)((Uint8*)to->pixels + (y + row) * to->pitch) + x;
+        if (runs.rowStart) {
+            const int* start = runs.rowStart + fromY + row;
+            runsRow(source, target, runs.run + 2 * start[0], start[1] - start[0], fromX, fromX + w, rgb);
+        } else if (keyed) {
+            keyedRow(source + fromX, target, w, key, rgb);
+        } else {
+            memcpy(target, source + fromX, (size_t)w * 4);
+        }
     }
 }
 
@@ -210,8 +374,8 @@ void draw(QuorSprite& s, int x, int y) {
     SDL_Surface* picture = s.frames[s.curFrame];
     if (!picture)
         return;
-    if (keyedBlitFits(picture, screen))
-        keyedBlit(picture, screen, dest);
+    if (copyFits(picture, screen))
+        copyPicture(picture, screen, dest);
     else
         SDL_BlitSurface(picture, NULL, screen, &dest);
 }

@@ -211,6 +211,54 @@ TEST_F(Screens, TheBlackoutGrowsFromTheCentreUntilItCoversTheScreen) {
     }
 }
 
+// The blackout fills the screen itself: it must leave exactly what SDL's fill
+// with black leaves, for every size it grows through, off the screen and inside
+// a clip rectangle.
+TEST_F(Screens, TheBlackoutLeavesThePixelsOfSdlsFill) {
+    struct Case { Sint16 x, y; Uint16 w, h; bool clipped; };
+    const Case cases[] = {
+        // x     y    w    h   clip rectangle set
+        {400, 300, 0, 0, false},      // the first step: nothing
+        {396, 297, 8, 6, false},      // the second
+        {200, 150, 400, 300, false},  // half way
+        {0, 0, 800, 600, false},      // the whole screen
+        {-30, -20, 100, 80, false},   // over the top-left corner
+        {750, 560, 100, 80, false},   // over the bottom-right corner
+        {900, 100, 50, 50, false},    // right of the screen
+        {0, 0, 800, 600, true},       // the whole screen, inside a clip rectangle
+        {10, 10, 200, 200, true},     // across the clip rectangle's corner
+        {600, 500, 30, 30, true},     // outside the clip rectangle
+    };
+    const SDL_Rect clip = {101, 73, 350, 211};
+    SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, screen->format->Rmask,
+                                                  screen->format->Gmask, screen->format->Bmask, 0);
+    ASSERT_TRUE(reference);
+    Uint32 random = 12345;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at (" << c.x << ", " << c.y << ")"
+                                        << (c.clipped ? " clipped" : ""));
+        for (int y = 0; y < 600; y++) {
+            Uint32* row = (Uint32*)((Uint8*)screen->pixels + y * screen->pitch);
+            for (int x = 0; x < 800; x++)
+                row[x] = random = random * 1664525u + 1013904223u;
+            memcpy((Uint8*)reference->pixels + y * reference->pitch, row, 800 * 4);
+        }
+        SDL_SetClipRect(screen, c.clipped ? &clip : NULL);
+        SDL_SetClipRect(reference, c.clipped ? &clip : NULL);
+        SDL_Rect r = {c.x, c.y, c.w, c.h};
+        GOrect = r;
+        drawBlackout();
+        SDL_FillRect(reference, &r, 0);
+        int differing = 0;
+        for (int y = 0; y < 600; y++)
+            differing += memcmp((Uint8*)screen->pixels + y * screen->pitch,
+                                (Uint8*)reference->pixels + y * reference->pitch, 800 * 4) != 0;
+        EXPECT_EQ(0, differing) << "rows differ";
+    }
+    SDL_SetClipRect(screen, NULL);
+    SDL_FreeSurface(reference);
+}
+
 TEST_F(Screens, AfterAGameOverSpaceRestartsTheLevelAndReturnGoesBack) {
     beginGame(3);
     lvl.gameOver = 1;
