@@ -1,11 +1,20 @@
 // draw copies 32-bit keyed pictures itself instead of through SDL's blit: it must
 // leave exactly the pixels and the destination rectangle that SDL_BlitSurface
-// leaves, for every picture size, position, clipping and key pattern.
+// leaves, for every picture size, position, clipping and key pattern; and a
+// picture read from a file (whose key may be dropped, or whose visible runs are
+// noted, when it is read) must draw as SDL draws that file with its key.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <stdio.h>
 #include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/Scripted.h"
 #include "sprite/QuorSprite.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -108,7 +117,10 @@ protected:
     }
 
     // Draws picture at (x, y) both ways and compares the screens and rectangles.
-    void compare(SDL_Surface* picture, int x, int y) {
+    void compare(SDL_Surface* picture, int x, int y) { compare(picture, picture, x, y); }
+
+    // draw with `picture`, SDL_BlitSurface with `sdlPicture` (the same pixels).
+    void compare(SDL_Surface* picture, SDL_Surface* sdlPicture, int x, int y) {
         s.frames[0] = picture;
         s.curFrame = 0;
         memset(&dest, 0x55, sizeof(dest));
@@ -118,7 +130,7 @@ protected:
         memset(&r, 0x55, sizeof(r));
         r.x = (Sint16)x;
         r.y = (Sint16)y;
-        SDL_BlitSurface(picture, NULL, reference, &r);
+        SDL_BlitSurface(sdlPicture, NULL, reference, &r);
 
         EXPECT_EQ(r.x, dest.x);
         EXPECT_EQ(r.y, dest.y);
@@ -141,11 +153,16 @@ protected:
 
 TEST_F(KeyedBlitTest, SamePixelsAndRectangleAsSdlAtEveryPlacement) {
     Uint32 seed = 1;
-    for (const Placement& p : placements) {
-        SCOPED_TRACE(testing::Message() << p.w << "x" << p.h << " at (" << p.x << ", " << p.y << ")");
-        SDL_Surface* picture = makePicture(p.w, p.h, 32, seed++);
-        compare(picture, p.x, p.y);
-        SDL_FreeSurface(picture);
+    for (bool keyed : {true, false}) {
+        for (const Placement& p : placements) {
+            SCOPED_TRACE(testing::Message() << p.w << "x" << p.h << " at (" << p.x << ", " << p.y << ")"
+                                            << (keyed ? " keyed" : " without a key"));
+            SDL_Surface* picture = makePicture(p.w, p.h, 32, seed++);
+            if (!keyed)
+                SDL_SetColorKey(picture, 0, 0);  // copied whole, top bytes and magenta included
+            compare(picture, p.x, p.y);
+            SDL_FreeSurface(picture);
+        }
     }
 }
 
@@ -177,6 +194,180 @@ TEST_F(KeyedBlitTest, OtherPicturesAndOverlapsMatchSdlToo) {
     SDL_FreeSurface(deep);
     SDL_FreeSurface(plain);
     SDL_FreeSurface(keyed);
+}
+
+// Pixel patterns of the picture files below.
+enum Pattern {
+    opaqueClear,  // no magenta, every top byte clear: read without its key
+    opaqueTop,    // no magenta, some top bytes set: keeps its key
+    mixed,        // makePicture's pattern: magenta alone and in runs, top bytes
+    sparse,       // one pixel in fifty visible, like the pause screen's stars
+    bars,         // visible and transparent runs of 1 to 40 pixels, like a craft
+    scattered     // every other pixel visible: too many runs to note
+};
+
+Uint32 patternPixel(Pattern pattern, int x, int y, Uint32& state) {
+    Uint32 r = nextRandom(state);
+    Uint32 v = r >> 8 & 0xFFFFFF;
+    if (v == magenta)
+        v = 0x123456;
+    switch (pattern) {
+    case opaqueClear:
+        return v;
+    case opaqueTop:
+        return r % 5 == 0 ? v | 0x5A000000 : v;
+    case mixed:
+        if ((x / 9 + y / 5) % 4 == 0 || r % 7 < 2)
+            return magenta;
+        return r % 7 == 3 ? v | 0xAB000000 : v;
+    case sparse:
+        return r % 50 == 0 ? v : magenta;
+    case bars:
+        // The run's length comes from a hash of its row and its first column.
+        return ((x + 40 * y) / (1 + (y * 7 + x / 40) % 40)) % 2 ? v : magenta;
+    case scattered:
+        return (x + y) % 2 ? v : magenta;
+    }
+    return v;
+}
+
+// A w by h BMP file as the baker writes them (32-bit, BI_BITFIELDS with the
+// screen's masks, rows bottom-up), each pixel's four bytes as given.
+void writeBmp(const std::string& path, int w, int h, Pattern pattern, Uint32 seed) {
+    std::vector<Uint32> pixels((size_t)w * h);
+    Uint32 state = seed;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            pixels[(size_t)y * w + x] = patternPixel(pattern, x, y, state);
+    const Uint32 header = 14 + 40 + 12, image = (Uint32)(w * h * 4);
+    const Uint32 fields[] = {header + image, 0, header, 40, (Uint32)w, (Uint32)h};
+    std::string out = "BM";
+    auto put = [&out](Uint32 v, int bytes) {
+        for (int i = 0; i < bytes; i++)
+            out += (char)(v >> 8 * i & 0xFF);
+    };
+    for (Uint32 f : fields)
+        put(f, 4);
+    put(1, 2);
+    put(32, 2);
+    for (Uint32 f : {3u, image, 2835u, 2835u, 0u, 0u, 0xFF0000u, 0xFF00u, 0xFFu})
+        put(f, 4);
+    for (int y = h - 1; y >= 0; y--)
+        for (int x = 0; x < w; x++)
+            put(pixels[(size_t)y * w + x], 4);
+    ASSERT_TRUE(testenv::writeFile(path, out));
+}
+
+// The file read by SDL alone, with the magenta key, as SDL's blit would take it.
+SDL_Surface* sdlPicture(const std::string& path) {
+    SDL_Surface* p = SDL_LoadBMP(path.c_str());
+    if (p)
+        SDL_SetColorKey(p, SDL_SRCCOLORKEY, SDL_MapRGB(p->format, 255, 0, 255));
+    return p;
+}
+
+TEST_F(KeyedBlitTest, ReadPicturesDrawAsSdlDrawsTheirFilesAtEveryPlacement) {
+    const Pattern patterns[] = {opaqueClear, opaqueTop, mixed, sparse, bars, scattered};
+    std::string dir = testenv::makeTempDir();
+    Uint32 seed = 100;
+    int file = 0;
+    for (Pattern pattern : patterns) {
+        for (const Placement& p : placements) {
+            SCOPED_TRACE(testing::Message() << "pattern " << pattern << ", " << p.w << "x" << p.h
+                                            << " at (" << p.x << ", " << p.y << ")");
+            std::string path = dir + "/picture" + std::to_string(file++) + ".bmp";
+            writeBmp(path, p.w, p.h, pattern, seed++);
+            QuorSprite read;
+            read.init();
+            read.setSource(path.c_str(), 1);
+            SDL_Surface* reference = sdlPicture(path);
+            ASSERT_TRUE(read.frames[0] && reference);
+            compare(read.frames[0], reference, p.x, p.y);
+            // Drawn again over itself, as the game's sprites are every step.
+            compare(read.frames[0], reference, p.x + 3, p.y + 2);
+            SDL_FreeSurface(reference);
+        }
+    }
+    releasePictures();
+}
+
+TEST_F(KeyedBlitTest, OnlyAPictureWithNoKeyPixelAndClearTopBytesIsReadWithoutItsKey) {
+    struct Case { Pattern pattern; bool keyKept; };
+    const Case cases[] = {{opaqueClear, false}, {opaqueTop, true}, {mixed, true}, {sparse, true}};
+    std::string dir = testenv::makeTempDir();
+    for (const Case& c : cases) {
+        std::string path = dir + "/p" + std::to_string(c.pattern) + ".bmp";
+        writeBmp(path, 40, 30, c.pattern, 5);
+        QuorSprite read;
+        read.init();
+        read.setSource(path.c_str(), 1);
+        ASSERT_TRUE(read.frames[0]);
+        EXPECT_EQ(c.keyKept, (read.frames[0]->flags & SDL_SRCCOLORKEY) != 0) << "pattern " << c.pattern;
+    }
+    releasePictures();
+}
+
+// Every BMP file below dir, sorted.
+void findPictures(const std::string& dir, std::vector<std::string>& found) {
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return;
+    while (dirent* entry = readdir(d)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        std::string path = dir + "/" + name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0)
+            found.push_back(path);
+        else
+            findPictures(path, found);
+    }
+    closedir(d);
+    std::sort(found.begin(), found.end());
+}
+
+// The game's own pictures, read as the game reads them, against SDL's blit of
+// the same files: inside the screen and cut at each side.
+TEST_F(KeyedBlitTest, EveryBakedPictureDrawsAsSdlDrawsIt) {
+    std::vector<std::string> files;
+    findPictures(testenv::dataDir() + "/Graphics", files);
+    ASSERT_GT(files.size(), 50u);
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        QuorSprite read;
+        read.init();
+        read.setSource(path.c_str(), 1);
+        SDL_Surface* reference = sdlPicture(path);
+        ASSERT_TRUE(read.frames[0] && reference);
+        const int w = reference->w, h = reference->h;
+        const int spots[][2] = {{(800 - w) / 2, (600 - h) / 2}, {-w / 2, -h / 3}, {800 - w / 3, 600 - h / 2},
+                                {0, 17}, {0, 17 - 600}};
+        for (const auto& spot : spots)
+            compare(read.frames[0], reference, spot[0], spot[1]);
+        SDL_FreeSurface(reference);
+    }
+    releasePictures();
+}
+
+// The full-screen pictures with no transparent pixel are copied without the key
+// test; the pause screen's upper layers are mostly key and keep it.
+TEST_F(KeyedBlitTest, TheStarFieldAndTheBackPauseLayerAreReadWithoutAKey) {
+    struct Case { const char* file; bool keyed; };
+    const Case cases[] = {
+        {"Graphics/starfield.bmp", false},
+        {"Graphics/game/pausebg1.bmp", false},
+        {"Graphics/game/pausebg2.bmp", true},
+        {"Graphics/game/pausebg3.bmp", true},
+    };
+    for (const Case& c : cases) {
+        std::string path = testenv::dataDir() + "/" + c.file;
+        QuorSprite read;
+        read.init();
+        read.setSource(path.c_str(), 1);
+        ASSERT_TRUE(read.frames[0]) << c.file;
+        EXPECT_EQ(c.keyed, (read.frames[0]->flags & SDL_SRCCOLORKEY) != 0) << c.file;
+    }
+    releasePictures();
 }
 
 } // namespace

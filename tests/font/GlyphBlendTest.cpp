@@ -1,0 +1,151 @@
+// fontDrawIMG blends the glyph picture onto the screen itself instead of through
+// SDL's per-pixel alpha blit: it must leave exactly the pixels SDL leaves, for
+// every glyph of the game's fonts, at the screen's edges and inside a clip
+// rectangle, and for parts of the picture that reach past its sides.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+
+#include "font/SDLFont.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+Uint32 nextRandom(Uint32& state) {
+    state = state * 1664525u + 1013904223u;
+    return state;
+}
+
+// An 800x600 canvas like the game's screen, of random pixels with random top bytes.
+SDL_Surface* makeCanvas(Uint32 seed) {
+    SDL_Surface* c = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    Uint32 state = seed;
+    for (int y = 0; y < 600; y++)
+        for (int x = 0; x < 800; x++)
+            ((Uint32*)((Uint8*)c->pixels + y * c->pitch))[x] = nextRandom(state);
+    return c;
+}
+
+// Where glyphs are drawn: inside, cut at each side of the screen, and (with
+// `clipped`) around the clip rectangle's corners.
+struct Spot {
+    int x, y;
+    bool clipped;
+};
+const Spot spots[] = {
+    // x    y    clip rectangle set
+    {300, 200, false},  // inside
+    {-5, 100, false},   // cut at the left
+    {793, 100, false},  // cut at the right
+    {400, -7, false},   // cut at the top
+    {400, 590, false},  // cut at the bottom
+    {-9, 595, false},   // bottom-left corner
+    {95, 45, true},     // across the clip rectangle's top-left corner
+    {447, 281, true},   // across its bottom-right corner
+};
+const SDL_Rect clip = {100, 50, 350, 240};
+
+class GlyphBlendTest : public ::testing::Test {
+protected:
+    SDL_Surface* drawn;
+    SDL_Surface* reference;
+
+    void SetUp() override {
+        drawn = makeCanvas(3);
+        reference = makeCanvas(3);
+    }
+    void TearDown() override {
+        SDL_FreeSurface(drawn);
+        SDL_FreeSurface(reference);
+    }
+
+    // One part of the glyph picture drawn both ways; the number of differing
+    // pixels. After a difference the canvases are made equal again.
+    int compare(SDL_Surface* glyphs, int x, int y, int w, int h, int sourceX, int sourceY,
+                bool clipped) {
+        SDL_SetClipRect(drawn, clipped ? &clip : NULL);
+        SDL_SetClipRect(reference, clipped ? &clip : NULL);
+        fontDrawIMG(drawn, glyphs, x, y, w, h, sourceX, sourceY);
+        SDL_Rect from = {(Sint16)sourceX, (Sint16)sourceY, (Uint16)w, (Uint16)h};
+        SDL_Rect to = {(Sint16)x, (Sint16)y, 0, 0};
+        SDL_BlitSurface(glyphs, &from, reference, &to);
+        int differing = 0;
+        for (int row = 0; row < 600; row++) {
+            Uint32* a = (Uint32*)((Uint8*)drawn->pixels + row * drawn->pitch);
+            const Uint32* b = (const Uint32*)((Uint8*)reference->pixels + row * reference->pitch);
+            for (int col = 0; col < 800; col++)
+                differing += a[col] != b[col];
+            if (differing)
+                memcpy(a, b, 800 * 4);
+        }
+        return differing;
+    }
+
+    // Every one of the 256 glyphs of font at every spot, as drawString takes it.
+    void everyGlyph(SDLFont* font, const char* name) {
+        ASSERT_TRUE(font && font->image) << name;
+        int cell = font->cellSize;
+        for (const Spot& spot : spots) {
+            for (int k = 0; k < 256; k++) {
+                int w = font->charWidths[k];
+                int sourceX = (k % 16) * cell + (cell / 2 - w / 2), sourceY = (k / 16) * cell;
+                EXPECT_EQ(0, compare(font->image, spot.x, spot.y, w + 2, cell, sourceX, sourceY, spot.clipped))
+                    << name << ", glyph " << k << " at (" << spot.x << ", " << spot.y << ")"
+                    << (spot.clipped ? " clipped" : "");
+            }
+        }
+    }
+};
+
+// The fonts as the game loads them: white font1, and font2 in yellow and in red.
+TEST_F(GlyphBlendTest, EveryGlyphOfTheGamesFontsBlendsAsSdlBlendsIt) {
+    std::string data = testenv::dataDir();
+    struct Tint { const char* folder; float r, g, b; };
+    const Tint fonts[] = {{"font1", 1, 1, 1}, {"font2", 1, 1, 0}, {"font2", 1, 0, 0}};
+    for (const Tint& t : fonts) {
+        SDLFont* font = initFont((data + "/" + t.folder).c_str(), t.r, t.g, t.b);
+        everyGlyph(font, t.folder);
+        freeFont(font);
+    }
+}
+
+// Every coverage from 0 to 255 over every kind of screen pixel: a font whose
+// picture holds each coverage value in turn, blended with partial strength too.
+TEST_F(GlyphBlendTest, EveryCoverageValueBlendsAsSdlBlendsIt) {
+    std::string dir = testenv::makeTempDir();
+    std::string raw(256 * 256, '\0');
+    for (size_t i = 0; i < raw.size(); i++)
+        raw[i] = (char)(i * 7 % 256);
+    ASSERT_TRUE(testenv::writeFile(dir + "/font.ini", "256\n"));
+    ASSERT_TRUE(testenv::writeFile(dir + "/font.raw", raw));
+    ASSERT_TRUE(testenv::writeFile(dir + "/font.dat", std::string(256, (char)13)));
+    for (float a : {1.0f, 0.6f}) {
+        SDLFont* font = initFont(dir.c_str(), 1, 0, 1, a);
+        everyGlyph(font, a == 1.0f ? "every coverage" : "every coverage at 0.6");
+        freeFont(font);
+    }
+}
+
+// Parts of the picture that reach past its sides (a width above the cell, as a
+// font.dat of wide glyphs gives) are cut as SDL cuts them.
+TEST_F(GlyphBlendTest, PartsReachingPastThePictureAreCutAsSdlCutsThem) {
+    SDLFont* font = initFont((testenv::dataDir() + "/font2").c_str(), 1, 1, 0);
+    ASSERT_TRUE(font && font->image);
+    struct Part { int x, y, w, h, sourceX, sourceY; };
+    const Part parts[] = {
+        // x    y    w    h   source x  source y
+        {200, 100, 40, 16, -20, 32},    // starts left of the picture
+        {200, 100, 40, 16, 240, 32},    // ends right of it
+        {200, 100, 18, 30, 64, -10},    // starts above it
+        {200, 100, 18, 30, 64, 250},    // ends below it
+        {-30, -30, 300, 300, -10, -10}, // all of it, past every side, cut by the screen
+        {200, 100, 18, 16, 300, 300},   // wholly outside it
+    };
+    for (const Part& p : parts)
+        EXPECT_EQ(0, compare(font->image, p.x, p.y, p.w, p.h, p.sourceX, p.sourceY, false))
+            << "part at (" << p.sourceX << ", " << p.sourceY << ") " << p.w << "x" << p.h;
+    freeFont(font);
+}
+
+} // namespace
