@@ -93,16 +93,20 @@ soak: sanitize-build
 	cd $(SAN_BUILD)/data && $(SAN_ENV) ../drevak-soak --seed $(SOAK_SEED) --minutes $(SOAK_MINUTES) \
 		--script $(abspath $(SAN_BUILD))/soak-script.txt
 
-# Benchmarks in their own release build (-O2): the frame against its copy bound,
-# the world update, text and start-up (table on the console, JSON in
-# $(BUILD)/bench.json), then the peak memory of a replay of all five levels.
+# Benchmarks in their own release build (-O2): the frames against the copy
+# floor, the world update, text and start-up (table on the console, JSON in
+# $(BUILD)/bench.json), then the real game's start-up to its first shown frame
+# against an empty SDL program, and the peak memory of all five levels played
+# by the replay tool and by the real game.
 BENCH_BUILD ?= build-bench
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 .PHONY: bench
 bench: bootstrap
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" $(CMAKE_ARGS) >/dev/null
-	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target data drevak-bench sdl-baseline drevak-replay
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target data drevak drevak-bench sdl-baseline drevak-replay \
+		startup-timer drevak-first-flip drevak-scripted-input
 	@mkdir -p $(BUILD)
 	$(BENCH_BUILD)/bench/drevak-bench $(BENCH_ARGS) --benchmark_out=$(abspath $(BUILD))/bench.json --benchmark_out_format=json
+	bench/startup $(BENCH_BUILD)
 	bench/memory $(BENCH_BUILD)

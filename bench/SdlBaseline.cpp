@@ -1,10 +1,14 @@
-// sdl-baseline: the memory floor of any SDL program here: SDL started as the
-// game starts it, the 800x600 32-bit full-screen mode, one frame cleared and
+// sdl-baseline: the floor of any SDL program here, for memory and start-up: SDL
+// started as the game starts it, the 800x600 32-bit full-screen mode and the
+// window caption, then FLIPS frames (default 1, 0 for none) cleared and
 // flipped, nothing loaded.
+// Usage: sdl-baseline [FLIPS]
 #include <SDL.h>
 #include <stdio.h>
+#include <stdlib.h>
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    int flips = argc > 1 ? atoi(argv[1]) : 1;
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
         fprintf(stderr, "sdl-baseline: cannot start SDL: %s\n", SDL_GetError());
         return 1;
@@ -14,8 +18,11 @@ int main(int, char**) {
         fprintf(stderr, "sdl-baseline: no video mode: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_FillRect(screen, NULL, 0);
-    SDL_Flip(screen);
+    SDL_WM_SetCaption("sdl-baseline", "sdl-baseline");
+    for (int i = 0; i < flips; i++) {
+        SDL_FillRect(screen, NULL, 0);
+        SDL_Flip(screen);
+    }
     SDL_Quit();
     return 0;
 }

@@ -1,0 +1,86 @@
+// libdrevak-first-flip: preloaded into the game (or any SDL 1.2 program) by
+// startup-timer. It notes on a pipe when the program first enters SDL_Init,
+// when its first SDL_SetVideoMode returns, when it first reads a BMP picture and
+// when its first SDL_Flip returns, then ends the program there: the start-up a
+// player waits through is over at that flip.
+#include <SDL.h>
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+// The pipe given by startup-timer in DREVAK_STARTUP_FD; -1 when there is none.
+int timesFd() {
+    static int fd = -2;
+    if (fd == -2) {
+        const char* v = getenv("DREVAK_STARTUP_FD");
+        fd = v ? atoi(v) : -1;
+    }
+    return fd;
+}
+
+// Writes "NAME NANOSECONDS" (the monotonic clock, shared by every process) the
+// first time a mark is reached; `seen` is that mark's own flag.
+void mark(const char* name, bool& seen) {
+    if (seen || timesFd() < 0)
+        return;
+    seen = true;
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    char line[64];
+    int n = snprintf(line, sizeof(line), "%s %lld\n", name, (long long)t.tv_sec * 1000000000LL + t.tv_nsec);
+    if (n > 0 && write(timesFd(), line, (size_t)n) < 0)
+        _exit(3);
+}
+
+template <typename F>
+F next(const char* name) {
+    void* f = dlsym(RTLD_NEXT, name);
+    if (!f) {
+        fprintf(stderr, "libdrevak-first-flip: no %s to wrap\n", name);
+        _exit(3);
+    }
+    return (F)f;
+}
+
+} // namespace
+
+extern "C" {
+
+int SDL_Init(Uint32 flags) {
+    static bool seen = false;
+    mark("init", seen);
+    static auto real = next<int (*)(Uint32)>("SDL_Init");
+    return real(flags);
+}
+
+SDL_Surface* SDL_SetVideoMode(int w, int h, int bits, Uint32 flags) {
+    static auto real = next<SDL_Surface* (*)(int, int, int, Uint32)>("SDL_SetVideoMode");
+    SDL_Surface* s = real(w, h, bits, flags);
+    static bool seen = false;
+    mark("video", seen);
+    return s;
+}
+
+SDL_Surface* SDL_LoadBMP_RW(SDL_RWops* src, int freesrc) {
+    static bool seen = false;
+    mark("picture", seen);
+    static auto real = next<SDL_Surface* (*)(SDL_RWops*, int)>("SDL_LoadBMP_RW");
+    return real(src, freesrc);
+}
+
+int SDL_Flip(SDL_Surface* screen) {
+    static auto real = next<int (*)(SDL_Surface*)>("SDL_Flip");
+    int result = real(screen);
+    static bool seen = false;
+    mark("flip", seen);
+    if (timesFd() >= 0)
+        _exit(0);  // the first frame is shown: what start-up is timed to
+    return result;
+}
+
+} // extern "C"
