@@ -68,6 +68,21 @@ static bool plain32(const SDL_Surface* p) {
            p->format->Amask == 0;
 }
 
+// The first column from x on whose pixel is the key (keyed true) or is not
+// (keyed false); w when there is none. Four pixels at a time where it can.
+static int nextColumn(const Uint32* row, int x, int w, Uint32 key, bool keyed) {
+#if defined(__SSE2__)
+    const __m128i keys = _mm_set1_epi32((int)key);
+    const int none = keyed ? 0 : 0xFFFF;  // the mask of four pixels not wanted
+    while (x + 4 <= w &&
+           _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)(row + x)), keys)) == none)
+        x += 4;
+#endif
+    while (x < w && (row[x] == key) != keyed)
+        x++;
+    return x;
+}
+
 // A picture with no pixel of the key colour (the star field, the opaque pause
 // layer) has nothing to leave out: its key is dropped, so that draw copies its
 // rows whole instead of testing every pixel. Only when every unused top byte is
@@ -80,9 +95,22 @@ static void dropUnusedKey(SDL_Surface* picture) {
     const Uint32 unused = ~(f->Rmask | f->Gmask | f->Bmask);
     for (int y = 0; y < picture->h; y++) {
         const Uint32* row = (const Uint32*)((const Uint8*)picture->pixels + y * picture->pitch);
-        for (int x = 0; x < picture->w; x++)
-            if (row[x] == key || (row[x] & unused) != 0)
-                return;
+        if (nextColumn(row, 0, picture->w, key, true) < picture->w)
+            return;
+        Uint32 top = 0;
+        int x = 0;
+#if defined(__SSE2__)
+        __m128i tops = _mm_setzero_si128();
+        for (; x + 4 <= picture->w; x += 4)
+            tops = _mm_or_si128(tops, _mm_loadu_si128((const __m128i*)(row + x)));
+        Uint32 lanes[4];
+        _mm_storeu_si128((__m128i*)lanes, tops);
+        top = (lanes[0] | lanes[1] | lanes[2] | lanes[3]) & unused;
+#endif
+        for (; x < picture->w; x++)
+            top |= row[x] & unused;
+        if (top != 0)
+            return;
     }
     SDL_SetColorKey(picture, 0, 0);
 }
@@ -111,14 +139,9 @@ static PictureRuns findRuns(const SDL_Surface* picture) {
             const Uint32* row = (const Uint32*)((const Uint8*)picture->pixels + y * picture->pitch);
             if (pass == 1)
                 runs.rowStart[y] = (int)count;
-            for (int x = 0; x < w;) {
-                if (row[x] == key) {
-                    x++;
-                    continue;
-                }
+            for (int x = nextColumn(row, 0, w, key, false); x < w; x = nextColumn(row, x, w, key, false)) {
                 int first = x;
-                while (x < w && row[x] != key)
-                    x++;
+                x = nextColumn(row, x, w, key, true);
                 if (pass == 1) {
                     runs.run[2 * count] = (Uint16)first;
                     runs.run[2 * count + 1] = (Uint16)(x - first);
@@ -271,10 +294,17 @@ static void keyedRow(const Uint32* from, Uint32* to, int w, Uint32 key, Uint32 r
 static void copyClearingTop(const Uint32* from, Uint32* to, int n, Uint32 rgb) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i rgbMask = _mm_set1_epi32((int)rgb);
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_si128((__m128i*)(to + i),
-                         _mm_and_si128(_mm_loadu_si128((const __m128i*)(from + i)), rgbMask));
+    if (n >= 4) {
+        const __m128i rgbMask = _mm_set1_epi32((int)rgb);
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_si128((__m128i*)(to + i),
+                             _mm_and_si128(_mm_loadu_si128((const __m128i*)(from + i)), rgbMask));
+        // The last one to three pixels: the run's last four once more.
+        if (i < n)
+            _mm_storeu_si128((__m128i*)(to + n - 4),
+                             _mm_and_si128(_mm_loadu_si128((const __m128i*)(from + n - 4)), rgbMask));
+        return;
+    }
 #endif
     for (; i < n; i++)
         to[i] = from[i] & rgb;
