@@ -128,6 +128,31 @@ static inline __m128i blendTwo(__m128i s, __m128i d, __m128i sWeight, __m128i dW
     return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, sWeight), 8),
                          _mm_srli_epi16(_mm_mullo_epi16(d, dWeight), 8));
 }
+
+// blendPixel on four pixels at once.
+static inline __m128i blendFour(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i topWeight = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
+    const __m128i bytes = _mm_set1_epi16(0xFF);
+    __m128i a = _mm_srli_epi32(s, 24);
+    // a in both 16-bit halves of each pixel, then in all four of its bytes
+    __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    __m128i aLow = _mm_unpacklo_epi32(a2, a2), aHigh = _mm_unpackhi_epi32(a2, a2);
+    __m128i low = blendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero),
+                           _mm_or_si128(aLow, topWeight), _mm_xor_si128(aLow, bytes));
+    __m128i high = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero),
+                            _mm_or_si128(aHigh, topWeight), _mm_xor_si128(aHigh, bytes));
+    __m128i out = _mm_packus_epi16(low, high);
+    __m128i solid = _mm_cmpeq_epi32(a, _mm_set1_epi32(0xFF));
+    __m128i empty = _mm_cmpeq_epi32(a, zero);
+    out = _mm_or_si128(_mm_and_si128(solid, s), _mm_andnot_si128(solid, out));
+    return _mm_or_si128(_mm_and_si128(empty, d), _mm_andnot_si128(empty, out));
+}
+
+// True when none of the four pixels of s has any coverage.
+static inline bool emptyFour(__m128i s) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) == 0xFFFF;
+}
 #endif
 
 // A row of n glyph pixels onto the screen. Most of a glyph's cell is empty:
@@ -136,29 +161,20 @@ static inline __m128i blendTwo(__m128i s, __m128i d, __m128i sWeight, __m128i dW
 static void blendRow(const Uint32* from, Uint32* to, int n) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi32(0xFF);
-    const __m128i topWeight = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
-    const __m128i bytes = _mm_set1_epi16(0xFF);
-    for (; i + 4 <= n; i += 4) {
-        __m128i s = _mm_loadu_si128((const __m128i*)(from + i));
-        __m128i a = _mm_srli_epi32(s, 24);
-        __m128i empty = _mm_cmpeq_epi32(a, zero);
-        if (_mm_movemask_epi8(empty) == 0xFFFF)
-            continue;
-        __m128i d = _mm_loadu_si128((const __m128i*)(to + i));
-        // a in both 16-bit halves of each pixel, then in all four of its bytes
-        __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
-        __m128i aLow = _mm_unpacklo_epi32(a2, a2), aHigh = _mm_unpackhi_epi32(a2, a2);
-        __m128i low = blendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero),
-                               _mm_or_si128(aLow, topWeight), _mm_xor_si128(aLow, bytes));
-        __m128i high = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero),
-                                _mm_or_si128(aHigh, topWeight), _mm_xor_si128(aHigh, bytes));
-        __m128i out = _mm_packus_epi16(low, high);
-        __m128i solid = _mm_cmpeq_epi32(a, full);
-        out = _mm_or_si128(_mm_and_si128(solid, s), _mm_andnot_si128(solid, out));
-        out = _mm_or_si128(_mm_and_si128(empty, d), _mm_andnot_si128(empty, out));
-        _mm_storeu_si128((__m128i*)(to + i), out);
+    if (n >= 4) {
+        // The row's last four pixels are blended over the screen as it was
+        // before the row: where they overlap pixels the loop has written, they
+        // write the same values again.
+        __m128i sLast = _mm_loadu_si128((const __m128i*)(from + n - 4));
+        __m128i dLast = _mm_loadu_si128((const __m128i*)(to + n - 4));
+        for (; i + 4 <= n; i += 4) {
+            __m128i s = _mm_loadu_si128((const __m128i*)(from + i));
+            if (!emptyFour(s))
+                _mm_storeu_si128((__m128i*)(to + i), blendFour(s, _mm_loadu_si128((const __m128i*)(to + i))));
+        }
+        if (i < n && !emptyFour(sLast))
+            _mm_storeu_si128((__m128i*)(to + n - 4), blendFour(sLast, dLast));
+        return;
     }
 #endif
     for (; i < n; i++)
