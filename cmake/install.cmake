@@ -1,4 +1,4 @@
-# Installation: the game under libexec, a launcher in bin that runs it from
+# Installation: the game (by default under libexec), a launcher (in bin) that runs it from
 # its data folder, the baked data, desktop entry, icons, metainfo and manual.
 include(GNUInstallDirs)
 
@@ -20,12 +20,14 @@ set(DREVAK_INSTALL_GAME ${CMAKE_INSTALL_LIBEXECDIR}/drevak CACHE STRING
   "Folder of the game program that the command starts, below the prefix")
 set(DREVAK_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/drevak CACHE STRING
   "Folder of the game's pictures and fonts, below the prefix")
+# (An absolute folder is taken as it is, as GNUInstallDirs does; the launcher
+# then finds it only at the configured prefix.)
 foreach(piece BINDIR GAME DATA)
   if(IS_ABSOLUTE "${DREVAK_INSTALL_${piece}}")
-    message(FATAL_ERROR "DREVAK_INSTALL_${piece} is ${DREVAK_INSTALL_${piece}}: "
-      "give it below the prefix (no leading /), so that the launcher can find the game")
+    set(DREVAK_INSTALL_FULL_${piece} ${DREVAK_INSTALL_${piece}})
+  else()
+    set(DREVAK_INSTALL_FULL_${piece} ${CMAKE_INSTALL_PREFIX}/${DREVAK_INSTALL_${piece}})
   endif()
-  set(DREVAK_INSTALL_FULL_${piece} ${CMAKE_INSTALL_PREFIX}/${DREVAK_INSTALL_${piece}})
 endforeach()
 file(RELATIVE_PATH DREVAK_REL_GAME
   ${DREVAK_INSTALL_FULL_BINDIR} ${DREVAK_INSTALL_FULL_GAME}/drevak)
