@@ -1,5 +1,6 @@
-# Installation: the game (by default under libexec), a launcher (in bin) that runs it from
-# its data folder, the baked data, desktop entry, icons, metainfo and manual.
+# Installation: the game (by default under libexec), a launcher (in bin) that
+# runs it from its data folder, the baked data, desktop entry, icons, metainfo
+# and manual.
 include(GNUInstallDirs)
 
 set(DREVAK_CONVERT /usr/bin/convert CACHE FILEPATH
