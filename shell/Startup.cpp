@@ -79,6 +79,9 @@ int startUp() {
     }
     if (noDisplay())
         return 1;
+    // Every screen draws over the star field; without one, the first frames
+    // would show whatever memory the display surface was given.
+    SDL_FillRect(screen, NULL, 0);
     SDL_WM_SetCaption("drevak", "drevak");
 
     font1 = loadFont("font1", 1, 1, 1);
