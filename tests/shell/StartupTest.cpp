@@ -60,6 +60,16 @@ Child start(const std::string& dir, const Display& display = chosenDummy) {
             setOrUnset("WAYLAND_DISPLAY", display.wayland);
             setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
         }
+        bool dummy = display.driver && std::string(display.driver) == "dummy";
+        if (!dummy && getenv("ASAN_OPTIONS")) {
+            // The sanitizer build: the real drivers' libraries (X11, Wayland,
+            // D-Bus, Mesa) leak at exit and deadlock the full-stack unwinder,
+            // so this child runs as the real-display test does (later
+            // options win).
+            std::string options = getenv("ASAN_OPTIONS");
+            options += ":detect_leaks=0:fast_unwind_on_malloc=1";
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
+        }
         execl(game.c_str(), game.c_str(), (char*)0);
         _exit(127);
     }
