@@ -33,6 +33,28 @@ static FILE* openFontFile(const char* folder, const char* file) {
     return fopen(path, "rb");
 }
 
+// Fills in font->inkRows for a glyph picture in the 32-bit layout with alpha in
+// the top byte (the display format); leaves it null for any other.
+static void findInk(SDLFont* font) {
+    font->inkRows = 0;
+    font->inkBlock = 0;
+    const SDL_Surface* image = font->image;
+    if (!image || SDL_MUSTLOCK(image) || image->format->BytesPerPixel != 4 ||
+        image->format->Amask != 0xFF000000)
+        return;
+    int block = (image->w + 63) / 64;
+    font->inkBlock = block;
+    font->inkRows = new Uint64[image->h];
+    for (int y = 0; y < image->h; y++) {
+        const Uint32* row = (const Uint32*)((const Uint8*)image->pixels + y * image->pitch);
+        Uint64 ink = 0;
+        for (int x = 0; x < image->w; x++)
+            if (row[x] >> 24)
+                ink |= (Uint64)1 << (x / block);
+        font->inkRows[y] = ink;
+    }
+}
+
 SDLFont* initFont(const char* folder, float r, float g, float b, float a) {
     FILE* ini = openFontFile(folder, "font.ini");
     if (!ini)
@@ -80,6 +102,7 @@ SDLFont* initFont(const char* folder, float r, float g, float b, float a) {
         for (int k = 0; k < 256; k++)
             font->charWidths[k] = missingWidthsAdvance;
     }
+    findInk(font);
     return font;
 }
 
@@ -183,8 +206,11 @@ static void blendRow(const Uint32* from, Uint32* to, int n) {
 
 // SDL_BlitSurface(from, part, to, at x, y) when blendFits: the part is first
 // cut to the glyph picture (moving the place as SDL does for a negative corner),
-// then to the clip rectangle of `to`.
-static void blendPart(SDL_Surface* from, const SDL_Rect& part, SDL_Surface* to, int x, int y) {
+// then to the clip rectangle of `to`. With the picture's ink rows (see
+// SDLFont::inkRows), rows with no coverage in the part are passed over: about
+// two glyph rows in three are empty.
+static void blendPart(SDL_Surface* from, const SDL_Rect& part, SDL_Surface* to, int x, int y,
+                      const Uint64* inkRows = 0, int inkBlock = 0) {
     int fromX = part.x, fromY = part.y, w = part.w, h = part.h;
     if (fromX < 0) {
         w += fromX;
@@ -221,7 +247,14 @@ static void blendPart(SDL_Surface* from, const SDL_Rect& part, SDL_Surface* to, 
         h -= d;
     if (w <= 0 || h <= 0)
         return;
+    Uint64 partInk = ~(Uint64)0;  // the blocks of columns the part covers
+    if (inkRows) {
+        int first = fromX / inkBlock, last = (fromX + w - 1) / inkBlock;
+        partInk = (last >= 63 ? ~(Uint64)0 : ((Uint64)1 << (last + 1)) - 1) & ~(((Uint64)1 << first) - 1);
+    }
     for (int row = 0; row < h; row++) {
+        if (inkRows && !(inkRows[fromY + row] & partInk))
+            continue;
         const Uint8* source = (const Uint8*)from->pixels + (fromY + row) * from->pitch;
         Uint8* target = (Uint8*)to->pixels + (y + row) * to->pitch;
         blendRow((const Uint32*)source + fromX, (Uint32*)target + x, w);
@@ -246,6 +279,18 @@ void fontDrawIMG(SDL_Surface* destination, SDL_Surface* source, int x, int y, in
         SDL_BlitSurface(source, &from, destination, &to);
 }
 
+// fontDrawIMG for a part of font's own glyph picture: its ink rows are known.
+static void drawGlyph(SDL_Surface* destination, SDLFont* font, int x, int y, int w, int h,
+                      int sourceX, int sourceY) {
+    if (!font->inkRows || !blendFits(font->image, destination)) {
+        fontDrawIMG(destination, font->image, x, y, w, h, sourceX, sourceY);
+        return;
+    }
+    // The same narrowing to SDL's 16-bit rectangles as fontDrawIMG.
+    SDL_Rect from = {(Sint16)sourceX, (Sint16)sourceY, (Uint16)w, (Uint16)h};
+    blendPart(font->image, from, destination, (Sint16)x, (Sint16)y, font->inkRows, font->inkBlock);
+}
+
 void drawString(SDL_Surface* destination, SDLFont* font, int x, int y, const char* format, ...) {
     char text[textSize];
     va_list args;
@@ -262,8 +307,8 @@ void drawString(SDL_Surface* destination, SDLFont* font, int x, int y, const cha
         int w = font->charWidths[k];
         int row = k / 16;
         int column = k % 16;
-        fontDrawIMG(destination, font->image, x + pen, y, w + 2, cell,
-                    column * cell + (cell / 2 - w / 2), row * cell);
+        drawGlyph(destination, font, x + pen, y, w + 2, cell, column * cell + (cell / 2 - w / 2),
+                  row * cell);
         pen += w;
     }
 }
@@ -287,6 +332,7 @@ void freeFont(SDLFont* font) {
         return;
     delete[] font->charWidths;
     delete[] font->pixels;
+    delete[] font->inkRows;
     if (font->image)
         SDL_FreeSurface(font->image);
     delete font;

@@ -168,12 +168,18 @@ static PictureRuns findRuns(const SDL_Surface* picture) {
 struct CachedPicture {
     char name[QuorSprite::nameSize];
     SDL_Surface* surface;
-    PictureRuns runs;
 };
 // Far more than the game's pictures; a name beyond it is simply not cached.
 static const int cacheSize = 256;
 static CachedPicture cache[cacheSize];
 static int cached = 0;
+// The runs of cache[i].surface, in a table of their own: draw looks a picture
+// up here at every call, and the names would spread it over many cache lines.
+struct CachedRuns {
+    const SDL_Surface* surface;
+    PictureRuns runs;
+};
+static CachedRuns cachedRuns[cacheSize];
 
 static SDL_Surface* loadPicture(const char* file) {
     for (int i = 0; i < cached; i++)
@@ -186,7 +192,8 @@ static SDL_Surface* loadPicture(const char* file) {
     if (picture && cached < cacheSize && strlen(file) < sizeof(cache[0].name)) {
         snprintf(cache[cached].name, sizeof(cache[cached].name), "%s", file);
         cache[cached].surface = picture;
-        cache[cached].runs = findRuns(picture);
+        cachedRuns[cached].surface = picture;
+        cachedRuns[cached].runs = findRuns(picture);
         cached++;
     }
     return picture;
@@ -195,8 +202,8 @@ static SDL_Surface* loadPicture(const char* file) {
 void releasePictures() {
     for (int i = 0; i < cached; i++) {
         SDL_FreeSurface(cache[i].surface);
-        delete[] cache[i].runs.rowStart;
-        delete[] cache[i].runs.run;
+        delete[] cachedRuns[i].runs.rowStart;
+        delete[] cachedRuns[i].runs.run;
     }
     cached = 0;
 }
@@ -205,8 +212,8 @@ void releasePictures() {
 // in the cache or has none.
 static PictureRuns runsOf(const SDL_Surface* picture) {
     for (int i = 0; i < cached; i++)
-        if (cache[i].surface == picture)
-            return cache[i].runs;
+        if (cachedRuns[i].surface == picture)
+            return cachedRuns[i].runs;
     PictureRuns none = {0, 0};
     return none;
 }

@@ -1,5 +1,6 @@
-// fontDrawIMG blends the glyph picture onto the screen itself instead of through
-// SDL's per-pixel alpha blit: it must leave exactly the pixels SDL leaves, for
+// fontDrawIMG and drawString blend the glyph picture onto the screen themselves
+// instead of through SDL's per-pixel alpha blit (drawString passing over the
+// glyph rows without ink): they must leave exactly the pixels SDL leaves, for
 // every glyph of the game's fonts, at the screen's edges and inside a clip
 // rectangle, and for parts of the picture that reach past its sides.
 #include <gtest/gtest.h>
@@ -60,29 +61,46 @@ protected:
         SDL_FreeSurface(reference);
     }
 
-    // One part of the glyph picture drawn both ways; the number of differing
-    // pixels. After a difference the canvases are made equal again.
-    int compare(SDL_Surface* glyphs, int x, int y, int w, int h, int sourceX, int sourceY,
-                bool clipped) {
+    void setClip(bool clipped) {
         SDL_SetClipRect(drawn, clipped ? &clip : NULL);
         SDL_SetClipRect(reference, clipped ? &clip : NULL);
-        fontDrawIMG(drawn, glyphs, x, y, w, h, sourceX, sourceY);
+    }
+
+    // SDL's blit of one part of the glyph picture onto the reference.
+    void sdlBlit(SDL_Surface* glyphs, int x, int y, int w, int h, int sourceX, int sourceY) {
         SDL_Rect from = {(Sint16)sourceX, (Sint16)sourceY, (Uint16)w, (Uint16)h};
         SDL_Rect to = {(Sint16)x, (Sint16)y, 0, 0};
         SDL_BlitSurface(glyphs, &from, reference, &to);
-        int differing = 0;
+    }
+
+    // The number of pixels that differ between the two canvases; after a
+    // difference they are made equal again.
+    int differing() {
+        int count = 0;
         for (int row = 0; row < 600; row++) {
             Uint32* a = (Uint32*)((Uint8*)drawn->pixels + row * drawn->pitch);
             const Uint32* b = (const Uint32*)((Uint8*)reference->pixels + row * reference->pitch);
             for (int col = 0; col < 800; col++)
-                differing += a[col] != b[col];
-            if (differing)
+                count += a[col] != b[col];
+            if (count)
                 memcpy(a, b, 800 * 4);
         }
-        return differing;
+        return count;
     }
 
-    // Every one of the 256 glyphs of font at every spot, as drawString takes it.
+    // One part of the glyph picture drawn by fontDrawIMG and by SDL; the number
+    // of differing pixels.
+    int compare(SDL_Surface* glyphs, int x, int y, int w, int h, int sourceX, int sourceY,
+                bool clipped) {
+        setClip(clipped);
+        fontDrawIMG(drawn, glyphs, x, y, w, h, sourceX, sourceY);
+        sdlBlit(glyphs, x, y, w, h, sourceX, sourceY);
+        return differing();
+    }
+
+    // Every one of the 256 glyphs of font at every spot, as drawString takes it:
+    // through fontDrawIMG, and (but for code 0, which ends a text) through
+    // drawString itself.
     void everyGlyph(SDLFont* font, const char* name) {
         ASSERT_TRUE(font && font->image) << name;
         int cell = font->cellSize;
@@ -93,6 +111,14 @@ protected:
                 EXPECT_EQ(0, compare(font->image, spot.x, spot.y, w + 2, cell, sourceX, sourceY, spot.clipped))
                     << name << ", glyph " << k << " at (" << spot.x << ", " << spot.y << ")"
                     << (spot.clipped ? " clipped" : "");
+                if (k == 0)
+                    continue;
+                setClip(spot.clipped);
+                const char text[2] = {(char)k, 0};
+                drawString(drawn, font, spot.x, spot.y, "%s", text);
+                sdlBlit(font->image, spot.x, spot.y, w + 2, cell, sourceX, sourceY);
+                EXPECT_EQ(0, differing()) << name << ", drawString of glyph " << k << " at (" << spot.x
+                                          << ", " << spot.y << ")" << (spot.clipped ? " clipped" : "");
             }
         }
     }
