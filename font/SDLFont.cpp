@@ -48,9 +48,21 @@ static void findInk(SDLFont* font) {
     for (int y = 0; y < image->h; y++) {
         const Uint32* row = (const Uint32*)((const Uint8*)image->pixels + y * image->pitch);
         Uint64 ink = 0;
-        for (int x = 0; x < image->w; x++)
-            if (row[x] >> 24)
-                ink |= (Uint64)1 << (x / block);
+        for (int b = 0; b * block < image->w; b++) {
+            int x = b * block, end = x + block < image->w ? x + block : image->w;
+            Uint32 any = 0;
+#if defined(__SSE2__)
+            __m128i coverage = _mm_setzero_si128();
+            for (; x + 4 <= end; x += 4)
+                coverage = _mm_or_si128(coverage, _mm_loadu_si128((const __m128i*)(row + x)));
+            __m128i empty = _mm_cmpeq_epi32(_mm_srli_epi32(coverage, 24), _mm_setzero_si128());
+            any = _mm_movemask_epi8(empty) != 0xFFFF;
+#endif
+            for (; x < end; x++)
+                any |= row[x] >> 24;
+            if (any)
+                ink |= (Uint64)1 << b;
+        }
         font->inkRows[y] = ink;
     }
 }
