@@ -296,6 +296,35 @@ static void keyedRow(const Uint32* from, Uint32* to, int w, Uint32 key, Uint32 r
             to[x] = from[x] & rgb;
 }
 
+// Pictures at most this wide are drawn by selectRow rather than by their runs.
+static const int narrowPicture = 16;
+
+#if defined(__SSE2__)
+// A row of a narrow picture (a bullet is 15 pixels wide), at least
+// four pixels: each four chosen between picture and screen without a test, the
+// row's last four once more over the ones before them, which chooses the same
+// pixels again. For rows this short the runs cost more than their pixels.
+static void selectRow(const Uint32* from, Uint32* to, int w, __m128i keys, __m128i rgbMask) {
+    // The last four are read before anything is written, so that their
+    // reading does not wait on the writes just before it.
+    __m128i lastOld = _mm_loadu_si128((const __m128i*)(to + w - 4));
+    __m128i last = _mm_loadu_si128((const __m128i*)(from + w - 4));
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        __m128i p = _mm_loadu_si128((const __m128i*)(from + x));
+        __m128i isKey = _mm_cmpeq_epi32(p, keys);
+        __m128i old = _mm_loadu_si128((const __m128i*)(to + x));
+        _mm_storeu_si128((__m128i*)(to + x),
+                         _mm_or_si128(_mm_and_si128(isKey, old), _mm_andnot_si128(isKey, _mm_and_si128(p, rgbMask))));
+    }
+    if (x < w) {
+        __m128i isKey = _mm_cmpeq_epi32(last, keys);
+        _mm_storeu_si128((__m128i*)(to + w - 4), _mm_or_si128(_mm_and_si128(isKey, lastOld),
+                                                              _mm_andnot_si128(isKey, _mm_and_si128(last, rgbMask))));
+    }
+}
+#endif
+
 // n pixels copied with their unused top byte cleared, as SDL's keyed blit
 // writes the pixels it does not leave out.
 static void copyClearingTop(const Uint32* from, Uint32* to, int n, Uint32 rgb) {
@@ -391,6 +420,16 @@ static void copyPicture(SDL_Surface* from, SDL_Surface* to, SDL_Rect& r) {
                (size_t)h * to->pitch);
         return;
     }
+#if defined(__SSE2__)
+    if (keyed && w >= 4 && from->w <= narrowPicture) {
+        const __m128i keys = _mm_set1_epi32((int)key), rgbMask = _mm_set1_epi32((int)rgb);
+        const Uint8* source = (const Uint8*)from->pixels + fromY * from->pitch + fromX * 4;
+        Uint8* target = (Uint8*)to->pixels + y * to->pitch + x * 4;
+        for (int row = 0; row < h; row++, source += from->pitch, target += to->pitch)
+            selectRow((const Uint32*)source, (Uint32*)target, w, keys, rgbMask);
+        return;
+    }
+#endif
     const PictureRuns runs = keyed ? runsOf(from) : PictureRuns{0, 0};
     for (int row = 0; row < h; row++) {
         const Uint32* source = (const Uint32*)((const Uint8*)from->pixels + (fromY + row) * from->pitch);

@@ -92,6 +92,12 @@ const Placement placements[] = {
     {800, 600, 0, 123},        // the star field's first copy
     {800, 600, 0, 123 - 600},  // and its second
     {200, 150, 200, 400},      // the cruiser
+    {15, 30, 300, 200},        // a bullet
+    {15, 30, -7, 50},          // a bullet cut at the left: eight columns left
+    {15, 30, 790, 580},        // cut at the right and the bottom: ten columns
+    {15, 30, 797, 50},         // three columns left, fewer than four
+    {16, 8, 0, 596},           // four pixels wider, cut at the bottom
+    {4, 3, 200, 100},          // the narrowest picture taken four at a time
 };
 
 class KeyedBlitTest : public ::testing::Test {
