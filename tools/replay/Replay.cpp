@@ -133,37 +133,45 @@ static void dump(Uint32 t) {
     }
 }
 
-// Saves a shot as a BMP file; false with the reason in `why`. A script is
-// outside input: an existing file is replaced only if it is a BMP picture
-// (starts with "BM"), never a text or any other file. The checks are made on
-// the open file, which is opened without blocking (a pipe would wait forever).
-static bool saveShot(SDL_Surface* surface, const std::string& path, std::string& why) {
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) {
-        fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        struct stat st;
-        char magic[2];
-        if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-            close(fd);
-            why = "an existing file that is not a regular file";
-            return false;
-        }
-        if (fd >= 0 && (pread(fd, magic, 2, 0) != 2 || magic[0] != 'B' || magic[1] != 'M')) {
-            close(fd);
-            why = "an existing file that is not a BMP picture";
-            return false;
-        }
-        if (fd >= 0 && ftruncate(fd, 0) != 0) {
-            why = strerror(errno);
-            close(fd);
-            return false;
-        }
+// Opens a shot's file, empty, for writing; -1 with the reason in `why`. A
+// script is outside input: an existing file is replaced only if it is a BMP
+// picture (starts with "BM"), never a text or any other file. An existing one
+// is opened without blocking (it could be a pipe) and checked once open, so
+// nothing can take its place between the check and the writes.
+static int openShotFile(const std::string& path, std::string& why) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        return fd;
+    if (errno != EEXIST) {
+        why = strerror(errno);
+        return -1;
     }
+    fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         why = strerror(errno);
-        return false;
+        return -1;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    struct stat st;
+    char magic[2];
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "an existing file that is not a regular file";
+    } else if (pread(fd, magic, 2, 0) != 2 || magic[0] != 'B' || magic[1] != 'M') {
+        why = "an existing file that is not a BMP picture";
+    } else if (ftruncate(fd, 0) != 0) {
+        why = strerror(errno);
+    } else {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
+    }
+    close(fd);
+    return -1;
+}
+
+// Saves a shot as a BMP file; false with the reason in `why`.
+static bool saveShot(SDL_Surface* surface, const std::string& path, std::string& why) {
+    int fd = openShotFile(path, why);
+    if (fd < 0)
+        return false;
     FILE* f = fdopen(fd, "wb");
     if (!f) {
         why = strerror(errno);
