@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "BadData.h"
@@ -34,6 +35,9 @@ const BadIni badInis[] = {
     {"one past the largest", "4097\n", fontSizeOutOfRange, 4097},
     {"a hundred thousand", "100000\n", fontSizeOutOfRange, 100000},
 };
+
+// GoogleTest prints a case by what it is, not as the struct's raw bytes.
+void PrintTo(const BadIni& bad, std::ostream* os) { *os << bad.what; }
 
 class BadIniTest : public ::testing::TestWithParam<BadIni> {};
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "BadData.h"
@@ -95,6 +96,9 @@ const BadPicture badPictures[] = {
     {"OS2 header cut short", true, os2HeaderCutShort},
     {"pixel offset past the end", true, offsetPastEnd},
 };
+
+// GoogleTest prints a case by what it is, not as the struct's raw bytes.
+void PrintTo(const BadPicture& bad, std::ostream* os) { *os << bad.what; }
 
 class BadPictureTest : public ::testing::TestWithParam<BadPicture> {
 protected:

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "BadData.h"
@@ -94,6 +95,9 @@ const BadScript badScripts[] = {
          return s + "at 99999 presss LEFT\n";
      }(), 1001},
 };
+
+// GoogleTest prints a case by what it is, not as the struct's raw bytes.
+void PrintTo(const BadScript& bad, std::ostream* os) { *os << bad.what; }
 
 class BadScriptTest : public ::testing::TestWithParam<BadScript> {};
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "BadData.h"
@@ -104,6 +105,9 @@ int countLines(const std::string& s) {
         n += s[i] == '\n';
     return n;
 }
+
+// GoogleTest prints a case by what it is, not as the struct's raw bytes.
+void PrintTo(const BadStart& bad, std::ostream* os) { *os << bad.what; }
 
 class BadStartTest : public ::testing::TestWithParam<BadStart> {};
 
