@@ -131,6 +131,9 @@ const BadFontFile badFontFiles[] = {
      fontUnreadable, "font.raw", "%s/font.raw unreadable: Too many levels of symbolic links"},
 };
 
+// GoogleTest prints a case by what it is, not as the struct's raw bytes.
+void PrintTo(const BadFontFile& bad, std::ostream* os) { *os << bad.what; }
+
 class BadFontFileTest : public ::testing::TestWithParam<BadFontFile> {};
 
 TEST_P(BadFontFileTest, GivesNoFontAndSaysWhichFileAndWhy) {

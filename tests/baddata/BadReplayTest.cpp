@@ -148,6 +148,9 @@ const BadWord badWords[] = {
      }() + "\"... (60 bytes) is not a time"},
 };
 
+// GoogleTest prints a case by what it is, not as the struct's raw bytes.
+void PrintTo(const BadWord& bad, std::ostream* os) { *os << bad.what; }
+
 class BadWordTest : public ::testing::TestWithParam<BadWord> {};
 
 TEST_P(BadWordTest, MessageShowsTheWordEscapedAndCut) {
@@ -244,6 +247,9 @@ const BadShot badShots[] = {
     {"a folder", folderShot, "folder.bmp", "Is a directory"},
     {"a device", linkToDevice, "full.bmp", "an existing file that is not a regular file"},
 };
+
+// GoogleTest prints a case by what it is, not as the struct's raw bytes.
+void PrintTo(const BadShot& bad, std::ostream* os) { *os << bad.what; }
 
 class BadShotTest : public ::testing::TestWithParam<BadShot> {};
 
