@@ -178,7 +178,7 @@ TEST(BadFont, LinksToRegularFilesLoad) {
     SDLFont* font = initFont((dir + "/font1").c_str(), 1, 1, 1, 1, &why);
     ASSERT_NE((SDLFont*)NULL, font);
     EXPECT_EQ(fontLoaded, why.fault);
-    EXPECT_EQ(6, font->charWidths['a']);
+    EXPECT_EQ(6, font->charWidths[(unsigned char)'a']);
     freeFont(font);
 }
 
