@@ -1,4 +1,4 @@
-# Front door: make run | make test | make bench | make sanitize | make fuzz | make install
+# Front door: make run | make test | make bench | make sanitize | make fuzz | make install | make deb
 # make run and make install build only the game, its data and the install rules
 # into $(PLAY_BUILD) (CMake's BUILD_TESTING off), needing only the play packages.
 # make test and the other developer targets install every package and build
@@ -42,8 +42,10 @@ play-build: bootstrap-play $(PLAY_BUILD)/CMakeCache.txt
 run: play-build
 	@cd $(PLAY_BUILD)/data && $(abspath $(PLAY_BUILD))/drevak
 
+# The package test (label package) makes a whole package build of its own:
+# make test-package runs it, make test leaves it out.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE package
 
 # Reliability: the whole suite under AddressSanitizer and UBSan, bounded fuzz
 # runs of the loaders (clang and libFuzzer), and a two-hour soak of the game.
@@ -70,7 +72,7 @@ sanitize-build: bootstrap
 	@ASAN_OPTIONS=detect_leaks=0 cmake --build $(SAN_BUILD) -j $(JOBS)
 
 sanitize: sanitize-build
-	cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) -LE xvfb
+	cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) -LE 'xvfb|package'
 	cd $(SAN_BUILD) && $(SAN_XENV) ctest --output-on-failure -L xvfb
 
 fuzz: bootstrap
@@ -128,3 +130,15 @@ bench: bootstrap
 	@mkdir -p $(BUILD)
 	$(BENCH_BUILD)/bench/drevak-bench $(BENCH_ARGS) --benchmark_out=$(abspath $(BUILD))/bench.json --benchmark_out_format=json
 	bench/memory $(BENCH_BUILD)
+
+# Debian package: built unsigned from a copy of the tree in $(DEB_BUILD)/src
+# (never from a build folder of the tree), checked by lintian; the package
+# lands in $(DEB_BUILD)/: sudo apt install ./$(DEB_BUILD)/drevak_*.deb
+DEB_BUILD ?= build-deb
+
+.PHONY: deb test-package
+deb: bootstrap
+	@tools/build-deb $(DEB_BUILD) $(JOBS)
+
+test-package: build
+	cd $(BUILD) && ctest --output-on-failure -L package
