@@ -1,98 +1,111 @@
 #!/bin/sh
-# Real-display smoke test: the real game under Xvfb, driven by xdotool.
-# Space starts a game, P pauses, Escape leaves the game, Escape quits.
-# Screenshots of the title and of the game must not be blank, and the game
-# must end with status 0.
-# Usage: smoke.sh GAME DATA_DIR
+# Real-display test: the real game full screen under Xvfb with a window
+# manager, driven by xdotool. What is on the screen must be the picture the
+# replay tool draws for the same screen (compare.sh): the title, a game just
+# begun, and the title again after leaving it. On the way the keys must reach
+# the game: Space starts a game, P pauses, Escape leaves the game, Escape quits
+# with status 0.
+# Usage: smoke.sh GAME REPLAY DATA_DIR WIDTHxHEIGHT
 set -u
 game=$1
-data=$2
+replay=$2
+data=$3
+size=$4
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-# A quit request first (SDL turns SIGTERM into one); a game that hangs and
-# never reads it is killed after two seconds.
-stop() {
-    kill "$1" 2>/dev/null || return 0
-    for i in $(seq 1 20); do
-        kill -0 "$1" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    kill -KILL "$1" 2>/dev/null
+fail() {
+    echo "xvfb smoke $size: $*" >&2
+    [ -s "$work/game.err" ] && cat "$work/game.err" >&2
+    exit 1
 }
+. "$here/display.sh"
 cleanup() {
-    [ -n "$game_pid" ] && stop "$game_pid"
-    [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
+    stop_all
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "xvfb smoke: $*" >&2; [ -f "$work/game.err" ] && cat "$work/game.err" >&2; exit 1; }
 
-# A display number nobody uses: Xvfb picks a free one and writes it to a pipe.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
+# The reference frames, drawn headless by the replay tool in a copy of the
+# data folder made of links (its shots land in the folder it runs in): the
+# title's first frame, and the game 1.4 s after Space, at the same moment of
+# a game as the screenshot below. Only the star field (which goes on from the
+# title's, so it is elsewhere) and the first shot differ between the two.
+mkdir "$work/data"
+ln -s "$data"/* "$work/data/"
+cat >"$work/reference.txt" <<EOF
+at 16 shot title.bmp
+at 1000 press SPACE
+at 1200 release SPACE
+at 2400 shot game.bmp
+at 2500 quit
+EOF
+(cd "$work/data" && "$replay" "$work/reference.txt") >"$work/replay.log" 2>&1 ||
+    fail "the replay tool could not draw the reference frames: $(cat "$work/replay.log")"
+
+start_display "$size"
+start_game "$game" "$data"
+
+# A desktop's window manager gives a full-screen window the whole screen.
+geometry=""
 for i in $(seq 1 50); do
-    [ -s "$work/display" ] && break
+    geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/^ *Geometry: //p')
+    [ "$geometry" = "$size" ] && break
     sleep 0.1
 done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-unset SDL_VIDEODRIVER
-
-(cd "$data" && exec "$game") 2>"$work/game.err" &
-game_pid=$!
-
-# Wait for the game's window.
-window=""
-for i in $(seq 1 100); do
-    window=$(xdotool search --name drevak 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before showing a window"
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no game window appeared"
+[ "$geometry" = "$size" ] || fail "the game's window is ${geometry:-gone}, not the whole $size screen"
 xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
 
-# Distinct colours in a screenshot: a blank screen has one or two.
-colours() {
-    import -window root "$1" 2>/dev/null || fail "import could not take $1"
-    /usr/bin/convert "$1" -format '%k' info:
+# looks_like NAME REFERENCE: a screenshot of the whole display, saved as
+# NAME.png, shows the reference frame; sets `distance`.
+looks_like() {
+    import -window root "$work/$1.png" 2>/dev/null || fail "import could not take $1.png"
+    distance=$(sh "$here/compare.sh" "$work/$1.png" "$work/data/$2")
+    case $? in
+    0) return 0 ;;
+    1) return 1 ;;
+    *) fail "could not compare $1.png with $2" ;;
+    esac
 }
 key() {
     xdotool keydown --window "$window" "$1" 2>/dev/null
-    sleep 0.3
+    sleep 0.2
     xdotool keyup --window "$window" "$1" 2>/dev/null
-    sleep 0.5
+}
+alive() {
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended $1"
 }
 
-sleep 1
-title=$(colours "$work/title.png")
-[ "$title" -gt 50 ] || fail "the title screen looks blank ($title colours)"
+# The title, once the picture fills the resized window (a few tries).
+for i in 1 2 3 4 5; do
+    looks_like title title.bmp && break
+    sleep 0.3
+done
+looks_like title title.bmp || fail "the screen does not show the title (distance $distance)"
+title=$distance
 
 key space
-sleep 2
-play=$(colours "$work/game.png")
-[ "$play" -gt 50 ] || fail "the game screen looks blank ($play colours)"
+sleep 1.0
+looks_like game game.bmp || fail "the screen does not show the game 1.4 s after Space (distance $distance)"
+play=$distance
 
 key p
+sleep 0.3
+alive "on P"
+if looks_like pause game.bmp; then
+    fail "P did not pause: the screen still shows the game (distance $distance)"
+fi
+paused=$distance
+
 key Escape   # leaves the game for the title screen
 sleep 0.5
-kill -0 "$game_pid" 2>/dev/null || fail "the game ended when leaving the pause screen"
-key Escape   # ends the program
+alive "when leaving the pause screen"
+looks_like back title.bmp || fail "Escape on the pause screen did not bring back the title (distance $distance)"
+back=$distance
 
-status=""
-for i in $(seq 1 50); do
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-        wait "$game_pid"
-        status=$?
-        break
-    fi
-    sleep 0.1
-done
-game_pid_done=$game_pid
+key Escape   # ends the program
+wait_exit "$game_pid" 5
+[ -n "$status" ] || fail "the game did not end on Escape"
 game_pid=""
-[ -n "$status" ] || { stop "$game_pid_done"; fail "the game did not end on Escape"; }
 [ "$status" -eq 0 ] || fail "the game ended with status $status"
-echo "xvfb smoke: title $title colours, game $play colours, exit status 0"
+echo "xvfb smoke $size: distance to the replay's frames: title $title, game $play," \
+    "pause $paused (must differ), title again $back; exit status 0"
