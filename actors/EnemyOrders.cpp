@@ -159,7 +159,7 @@ void Enemy::update() {
 
     // lastFire moves on by exactly one delay, so after a stall the craft fires
     // once per update until it has caught up with the clock.
-    if (craft != secondBoss && platGetTicks() > lastFire + fireDelay) {
+    if (craft != secondBoss && platGetTicks() - lastFire > fireDelay) {
         fire();
         lastFire += fireDelay;
     }

@@ -97,7 +97,7 @@ void Level::update() {
         Enemy& boss = enemy[bossSlot];
         // The last boss launches a reinforcement whenever its fire delay has passed;
         // restarting its timer lets at most one go per step. Slot 0 is never reused.
-        if (levelNum == bossLevel && boss.lastFire + boss.fireDelay < now && boss.health > 0) {
+        if (levelNum == bossLevel && now - boss.lastFire > boss.fireDelay && boss.health > 0) {
             curEnemy = curEnemy > enemySlots - 2 ? 1 : curEnemy + 1;
             Enemy& r = enemy[curEnemy];
             r.init(boss.x + 50, boss.y + 100);

@@ -18,7 +18,11 @@ static void resetBlackout() {
     GOrect.h = 0;
 }
 
+// Every game begins unpaused with its own clock: a pause asked for in the step
+// that ended the last game went with that game.
 void gameBegin() {
+    PAUSED = 0;
+    pauseTime = 0;
     FPScounter = platGetTicks();
     lvl.loadLevel(curLvl);
     resetBlackout();
@@ -124,8 +128,9 @@ void gamePass() {
         return;
     }
     // A step is due once the clock is more than one step past the last one;
-    // a late game runs the missed steps back to back.
-    if (!(platGetTicks() - stepMs > FPScounter))
+    // a late game runs the missed steps back to back. The difference keeps its
+    // meaning in the clock's first 100 ms and across its 32-bit wrap.
+    if (!(platGetTicks() - FPScounter > stepMs))
         return;
     FPScounter += stepMs;
     gameStep();

@@ -39,6 +39,9 @@ int startUp() {
         fprintf(stderr, "drevak: cannot set the 800x600 32-bit video mode: %s\n", SDL_GetError());
         return 1;
     }
+    // Every screen draws over the star field; without one, the first frames
+    // would show whatever memory the display surface was given.
+    SDL_FillRect(screen, NULL, 0);
     SDL_WM_SetCaption("drevak", "drevak");
 
     font1 = loadFont("font1", 1, 1, 1);

@@ -152,11 +152,14 @@ static void keyedRow(const Uint32* from, Uint32* to, int w, Uint32 key, Uint32 r
             to[x] = from[x] & rgb;
 }
 
-// What SDL_BlitSurface(from, NULL, to, &r) does when keyedBlitFits: the whole
-// picture at (r.x, r.y), clipped by the clip rectangle of `to`; r is left as
-// SDL leaves it (the visible part, or a width and height of 0).
-static void keyedBlit(SDL_Surface* from, SDL_Surface* to, SDL_Rect& r) {
-    int x = r.x, y = r.y, w = from->w, h = from->h, fromX = 0, fromY = 0;
+// Where SDL_BlitSurface(from, NULL, to, &r) writes: the whole picture at
+// (r.x, r.y), clipped by the clip rectangle of `to`. r is left as SDL leaves it
+// (the visible part, or a width and height of 0) and fromX, fromY say where the
+// visible part starts in the picture. False when nothing of it is visible.
+static bool clipBlit(const SDL_Surface* from, const SDL_Surface* to, SDL_Rect& r, int& fromX,
+                     int& fromY) {
+    int x = r.x, y = r.y, w = from->w, h = from->h;
+    fromX = fromY = 0;
     const SDL_Rect& clip = to->clip_rect;
     int d = clip.x - x;
     if (d > 0) {
@@ -180,16 +183,24 @@ static void keyedBlit(SDL_Surface* from, SDL_Surface* to, SDL_Rect& r) {
     r.y = (Sint16)y;
     if (w <= 0 || h <= 0) {
         r.w = r.h = 0;
-        return;
+        return false;
     }
     r.w = (Uint16)w;
     r.h = (Uint16)h;
+    return true;
+}
+
+// What SDL_BlitSurface(from, NULL, to, &r) does when keyedBlitFits.
+static void keyedBlit(SDL_Surface* from, SDL_Surface* to, SDL_Rect& r) {
+    int fromX, fromY;
+    if (!clipBlit(from, to, r, fromX, fromY))
+        return;
     const Uint32 key = from->format->colorkey;
     const Uint32 rgb = from->format->Rmask | from->format->Gmask | from->format->Bmask;
-    for (int row = 0; row < h; row++) {
+    for (int row = 0; row < r.h; row++) {
         const Uint8* source = (const Uint8*)from->pixels + (fromY + row) * from->pitch;
-        Uint8* target = (Uint8*)to->pixels + (y + row) * to->pitch;
-        keyedRow((const Uint32*)source + fromX, (Uint32*)target + x, w, key, rgb);
+        Uint8* target = (Uint8*)to->pixels + (r.y + row) * to->pitch;
+        keyedRow((const Uint32*)source + fromX, (Uint32*)target + r.x, r.w, key, rgb);
     }
 }
 
@@ -200,7 +211,7 @@ void draw(QuorSprite& s, int x, int y) {
     }
     if (s.frameCount > 1) {
         Uint32 now = platGetTicks();
-        if (now > s.lastTick + (Uint32)s.delay) {
+        if (now - s.lastTick > (Uint32)s.delay) {
             s.curFrame = s.curFrame + 1 >= s.frameCount ? 0 : s.curFrame + 1;
             s.lastTick += s.delay;
         }
@@ -210,6 +221,15 @@ void draw(QuorSprite& s, int x, int y) {
     SDL_Surface* picture = s.frames[s.curFrame];
     if (!picture)
         return;
+    // SDL's rectangles hold 16 bits: a craft or bullet that has flown on far
+    // past the screen would wrap round into view, so it is not drawn. dest is
+    // left as for any other place off the screen.
+    if (x < -32768 || x > 32767 || y < -32768 || y > 32767) {
+        int fromX, fromY;
+        if (clipBlit(picture, screen, dest, fromX, fromY))
+            dest.w = dest.h = 0;
+        return;
+    }
     if (keyedBlitFits(picture, screen))
         keyedBlit(picture, screen, dest);
     else

@@ -215,6 +215,26 @@ TEST_F(EnemyTest, LastFireCatchesUpOneDelayPerUpdate) {
     }
 }
 
+// The fire delay is measured as a difference from the last shot, so a craft
+// spawned just before the millisecond clock wraps keeps its pace across it.
+TEST_F(EnemyTest, TheFireDelayHoldsAcrossTheClockWrap) {
+    const Uint32 spawnAt = 0xFFFFFF00u;  // 256 ms before the wrap
+    scripted::now = spawnAt;
+    Enemy e = spawn(1, 10, 100, 0);  // fire delay 2000
+    const struct { Uint32 at; int nextBullet; } steps[] = {
+        { spawnAt + 100, 0 },
+        { 0x10u, 0 },                // just after the wrap
+        { spawnAt + 2000, 0 },       // exactly one delay on: not yet
+        { spawnAt + 2001, 1 },
+    };
+    for (const auto& s : steps) {
+        scripted::now = s.at;
+        e.update();
+        EXPECT_EQ(s.nextBullet, e.nextBullet) << "at " << s.at;
+    }
+    EXPECT_EQ(spawnAt + 2000, e.lastFire);
+}
+
 TEST_F(EnemyTest, TheSecondBossNeverFires) {
     scripted::now = 0;
     Enemy e = spawn(999, 999, 300, -150);

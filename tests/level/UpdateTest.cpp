@@ -390,6 +390,25 @@ TEST_F(LevelTest, ReinforcementsArePacedByTheBossFireDelay) {
     EXPECT_EQ(2, lvl.curEnemy);
 }
 
+TEST_F(LevelTest, ReinforcementsKeepTheirPaceAcrossTheClockWrap) {
+    load(4);
+    stepAt(9900);
+    stepAt(10000);
+    ASSERT_EQ(0, lvl.curEnemy);
+    // The boss last launched 200 ms before the clock wraps.
+    Enemy& boss = lvl.enemy[0];
+    boss.lastFire = 0xFFFFFF38u;
+    scripted::now = 0xFFFFFFF0u;
+    lvl.update();
+    EXPECT_EQ(0, lvl.curEnemy);
+    scripted::now = boss.lastFire + 500;  // past the wrap, not later than the delay
+    lvl.update();
+    EXPECT_EQ(0, lvl.curEnemy);
+    scripted::now = boss.lastFire + 501;
+    lvl.update();
+    EXPECT_EQ(1, lvl.curEnemy);
+}
+
 TEST_F(LevelTest, ReinforcementsCycleThroughSlotsOneToFourteen) {
     load(4);
     stepAt(10000);

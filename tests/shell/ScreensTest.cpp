@@ -241,6 +241,49 @@ TEST_F(Screens, ReturnOnAClearedLevelGoesOnAndPCanPauseInTheSameStep) {
     EXPECT_EQ(0, ENDGAME);
 }
 
+// P and Return together after a game over: the pause goes with the game, and
+// the next game opens on the play screen with its own level clock.
+TEST_F(Screens, APauseAskedForAsTheGameEndsDoesNotReachTheNextGame) {
+    beginGame();
+    lvl.gameOver = 1;
+    hold(SDLK_p);
+    hold(SDLK_RETURN);
+    step();
+    ASSERT_EQ(1, ENDGAME);
+    lift(SDLK_p);
+    lift(SDLK_RETURN);
+
+    // Back on the title for five seconds; the Space that starts the next game
+    // is still down during its first passes.
+    scripted::now += 5000;
+    ENDGAME = 0;
+    hold(SDLK_SPACE);
+    beginGame();
+    const Uint32 begun = scripted::now;
+    EXPECT_EQ(0, PAUSED);
+    EXPECT_EQ(begun, lvl.startTime);
+    for (Uint32 t = begun; t <= begun + 250; t += 10)
+        runStepAt(t);
+    EXPECT_EQ(0, PAUSED);
+    EXPECT_EQ(begun, lvl.startTime);
+    EXPECT_EQ(begun + 200, FPScounter);  // two steps, on time
+}
+
+// A game begun in the clock's first 100 ms waits a whole step like any other.
+TEST_F(Screens, NoStepRunsInTheFirstStepOfAGameBegunAtClockZero) {
+    const Uint32 starts[] = {0, 40, 0xFFFFFFC0u};  // the last one 64 ms before the wrap
+    for (Uint32 start : starts) {
+        scripted::now = start;
+        beginGame();
+        int steps = 0;
+        for (Uint32 t = start; t != start + 101; t++)
+            steps += runStepAt(t);
+        EXPECT_EQ(0, steps) << "begun at " << start;
+        EXPECT_EQ(1, runStepAt(start + 101)) << "begun at " << start;
+        EXPECT_EQ(start + 100, FPScounter) << "begun at " << start;
+    }
+}
+
 TEST_F(Screens, RightCtrlNeverFiresTheHeavyShot) {
     beginGame();
     hold(SDLK_RCTRL);

@@ -155,6 +155,15 @@ TEST_F(SpriteTest, AfterAGapTheAnimationCatchesUpOneFramePerDraw) {
     EXPECT_EQ((expected + 1) % 4, drawnFrame(1001));
 }
 
+TEST_F(SpriteTest, TheAnimationKeepsItsPaceAcrossTheClockWrap) {
+    loadFrames(2, 300);
+    struct Case { Uint32 t; int frame; };
+    const Case cases[] = {{0xFFFFFF00u, 0}, {0xFFFFFF64u, 0}, {0x10u, 0},
+                          {0x2Cu, 0}, {0x2Du, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.frame, drawnFrame(c.t)) << "at " << c.t;
+}
+
 TEST_F(SpriteTest, ZeroDelayAdvancesAtEveryDrawAfterTheFirstMillisecond) {
     loadFrames(2, 0);
     EXPECT_EQ(0, drawnFrame(5));
@@ -200,6 +209,29 @@ TEST_F(SpriteTest, ParkedPositionsDrawNothingAndEdgesClip) {
         for (int x = 0; x < 800; x++)
             lit += pixelAt(canvas, x, y) != 0;
     EXPECT_EQ(20 * 10, lit);
+}
+
+// Positions pass through SDL's 16-bit rectangles: one that only fits after
+// wrapping (a bullet that flew on above the screen for minutes) draws nothing,
+// while the same place on screen still draws.
+TEST_F(SpriteTest, FarOffPositionsNeverWrapBackIntoView) {
+    writePicture(dir + "/block.bmp", 10, 10, 0xFFFFFF);
+    std::string name = dir + "/block.bmp";
+    s.init();
+    s.setSource(name.c_str(), 1);
+    const int wrapping[][2] = {{100, 466 - 65536}, {100, 300 + 65536}, {100 + 65536, 300},
+                               {100 - 65536, 300}, {100 + 65536 * 300, 300 - 65536 * 40}};
+    for (const auto& p : wrapping)
+        draw(s, p[0], p[1]);
+    int lit = 0;
+    for (int y = 0; y < 600; y++)
+        for (int x = 0; x < 800; x++)
+            lit += pixelAt(canvas, x, y) != 0;
+    EXPECT_EQ(0, lit);
+
+    draw(s, 100, 466);
+    EXPECT_EQ(0xFFFFFFu, pixelAt(canvas, 100, 466));
+    EXPECT_EQ(0xFFFFFFu, pixelAt(canvas, 109, 475));
 }
 
 TEST_F(SpriteTest, AFileIsReadOnceAndItsPictureSharedByEverySpriteShowingIt) {
