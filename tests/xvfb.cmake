@@ -12,3 +12,12 @@ add_test(NAME xvfb_compare_check
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/compare_check.sh $<TARGET_FILE:drevak-replay>
           ${CMAKE_BINARY_DIR}/data)
 set_tests_properties(xvfb_compare_check PROPERTIES LABELS xvfb TIMEOUT 120)
+# The X server ends under the running game, on the title and in a game, in
+# an orderly way and as a crash: the game must end at once, never hang.
+foreach(case title_TERM game_KILL)
+  string(REPLACE "_" ";" args ${case})
+  add_test(NAME xvfb_display_lost_${case}
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/display_lost.sh $<TARGET_FILE:drevak>
+            ${CMAKE_BINARY_DIR}/data ${args})
+  set_tests_properties(xvfb_display_lost_${case} PROPERTIES LABELS xvfb TIMEOUT 60)
+endforeach()
