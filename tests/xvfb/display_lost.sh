@@ -1,7 +1,7 @@
 #!/bin/sh
 # The X server ends while the game runs (a logout, a crash): the game must end
-# within 3 seconds with a non-zero status and one line of its own on stderr,
-# never hang.
+# within 3 seconds with a non-zero status and say so in one line of its own on
+# stderr, never hang.
 # Usage: display_lost.sh GAME DATA_DIR title|game TERM|KILL
 #   title|game  the screen showing when the server goes: the title, or a game
 #   TERM|KILL   the signal that ends Xvfb: an orderly end, or a crash
@@ -35,6 +35,9 @@ if [ "$screen" = game ]; then
 fi
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended before the display went away"
 
+# What libraries said at start-up (classic SDL 1.2's sound set-up on a
+# machine without a sound card does) is not the game's answer.
+before=$(wc -c <"$work/game.err")
 gone=$(date +%s%N)
 kill -"$signal" "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null
@@ -45,8 +48,9 @@ after=$((($(date +%s%N) - gone) / 1000000))
 game_pid=""
 [ "$status" -ne 0 ] || fail "the game ended with status 0"
 
-lines=$(wc -l <"$work/game.err")
-[ "$lines" -eq 1 ] || fail "$lines lines on stderr, not one"
-grep -q '^drevak: ' "$work/game.err" || fail "the line on stderr is not the game's"
+tail -c +$((before + 1)) "$work/game.err" >"$work/said"
+lines=$(wc -l <"$work/said")
+[ "$lines" -eq 1 ] || fail "$lines lines on stderr after the server ended, not one"
+grep -q '^drevak: ' "$work/said" || fail "the line on stderr is not the game's"
 echo "display lost ($screen, SIG$signal): the game ended ${after} ms later with status $status:" \
-    "$(cat "$work/game.err")"
+    "$(cat "$work/said")"
