@@ -66,6 +66,25 @@ looks_like() {
     *) fail "could not compare $1.png with $2" ;;
     esac
 }
+# shows NAME REFERENCE TRIES: the screen comes to show the reference within
+# TRIES screenshots; a busy machine may take a moment to draw a new screen.
+shows() {
+    tries=$3
+    until looks_like "$1" "$2"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.3
+    done
+}
+# hides NAME REFERENCE TRIES: the screen comes to show something else.
+hides() {
+    tries=$3
+    while looks_like "$1" "$2"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.3
+    done
+}
 key() {
     xdotool keydown --window "$window" "$1" 2>/dev/null
     sleep 0.2
@@ -75,31 +94,25 @@ alive() {
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended $1"
 }
 
-# The title, once the picture fills the resized window (a few tries).
-for i in 1 2 3 4 5; do
-    looks_like title title.bmp && break
-    sleep 0.3
-done
-looks_like title title.bmp || fail "the screen does not show the title (distance $distance)"
+# The title, once the picture fills the resized window.
+shows title title.bmp 5 || fail "the screen does not show the title (distance $distance)"
 title=$distance
 
 key space
 sleep 1.0
-looks_like game game.bmp || fail "the screen does not show the game 1.4 s after Space (distance $distance)"
+shows game game.bmp 3 || fail "the screen does not show the game 1.4 s after Space (distance $distance)"
 play=$distance
 
 key p
 sleep 0.3
 alive "on P"
-if looks_like pause game.bmp; then
-    fail "P did not pause: the screen still shows the game (distance $distance)"
-fi
+hides pause game.bmp 3 || fail "P did not pause: the screen still shows the game (distance $distance)"
 paused=$distance
 
 key Escape   # leaves the game for the title screen
 sleep 0.5
 alive "when leaving the pause screen"
-looks_like back title.bmp || fail "Escape on the pause screen did not bring back the title (distance $distance)"
+shows back title.bmp 3 || fail "Escape on the pause screen did not bring back the title (distance $distance)"
 back=$distance
 
 key Escape   # ends the program
