@@ -12,9 +12,9 @@
 set -u
 shot=$1
 reference=$2
-# Normalised RMSE after the blur. The same screen at other moments (the star
-# field and the help line elsewhere) measures 0.01 to 0.03; a picture shifted
-# by 6 pixels 0.07, black, cropped or wrongly scaled 0.09 and more.
+# Normalised RMSE after the blur. The title at other moments (the star field
+# and the help line elsewhere) measures 0.01 to 0.03; shifted by 6 pixels
+# 0.07, black, cropped or wrongly scaled 0.09 and more.
 tolerance=${3:-0.045}
 blur=0x2
 convert=/usr/bin/convert
@@ -23,21 +23,10 @@ size=$($convert "$shot" -format '%w %h' info: 2>/dev/null) || {
     echo "compare: cannot read $shot" >&2
     exit 2
 }
-set -- $size
-width=$1
-height=$2
-# The largest 800x600 (4:3) area that fits, in whole pixels, centred.
-if [ $((width * 3)) -le $((height * 4)) ]; then
-    area_w=$width
-    area_h=$((width * 3 / 4))
-else
-    area_h=$height
-    area_w=$((height * 4 / 3))
-fi
-x=$(((width - area_w) / 2))
-y=$(((height - area_h) / 2))
+. "$(dirname "$0")/area.sh"
+area=$(game_area $size)
 
-distance=$($convert \( "$shot" +repage -gravity northwest -crop "${area_w}x${area_h}+${x}+${y}" +repage -resize '800x600!' \) \
+distance=$($convert \( "$shot" +repage -gravity northwest -crop "$area" +repage -resize '800x600!' \) \
     "$reference" -alpha off -blur "$blur" -metric RMSE -compare -format '%[distortion]' info: 2>/dev/null) || {
     echo "compare: cannot compare $shot with $reference" >&2
     exit 2

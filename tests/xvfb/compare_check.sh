@@ -1,8 +1,10 @@
 #!/bin/sh
 # Checks the screenshot comparison itself, without a display: screens made
 # from the replay tool's frames as each display size shows them must pass,
-# also at another moment of the title; black, cropped, shifted and wrongly
-# scaled ones must fail.
+# also at another moment of the title and with the game's star field a row
+# off; black, cropped, shifted and wrongly scaled ones must fail. The title is
+# compared with the tolerance of compare.sh, the game (whose star field the
+# real-display test places as on the screen) with its tighter 0.012.
 # Usage: compare_check.sh REPLAY DATA_DIR
 set -u
 replay=$1
@@ -15,22 +17,36 @@ failures=0
 
 mkdir "$work/data"
 ln -s "$data"/* "$work/data/"
+# The title's first frame and one 5 s on, a game 4.5 s after Space, and the
+# same game begun a title frame later (its star field a row further down).
 cat >"$work/reference.txt" <<EOF
 at 16 shot title.bmp
 at 5000 shot later.bmp
 at 6000 press SPACE
 at 6200 release SPACE
-at 7400 shot game.bmp
-at 7500 quit
+at 10500 shot game.bmp
+at 10600 quit
 EOF
-(cd "$work/data" && "$replay" "$work/reference.txt") >"$work/replay.log" 2>&1 || {
-    echo "compare check: the replay tool failed: $(cat "$work/replay.log")" >&2
-    exit 1
-}
+cat >"$work/row.txt" <<EOF
+at 6016 press SPACE
+at 6216 release SPACE
+at 10516 shot row.bmp
+at 10616 quit
+EOF
+for script in reference.txt row.txt; do
+    (cd "$work/data" && "$replay" "$work/$script") >"$work/replay.log" 2>&1 || {
+        echo "compare check: the replay tool failed: $(cat "$work/replay.log")" >&2
+        exit 1
+    }
+done
 
 # expect pass|fail NAME SCREEN REFERENCE
 expect() {
-    distance=$(sh "$here/compare.sh" "$3" "$4")
+    tolerance=0.045
+    case $4 in
+    *game.bmp) tolerance=0.012 ;;
+    esac
+    distance=$(sh "$here/compare.sh" "$3" "$4" $tolerance)
     status=$?
     case $1:$status in
     pass:0 | fail:1) verdict=ok ;;
@@ -66,11 +82,8 @@ for size in 800x600 1024x768 1920x1080; do
         expect pass "$s as shown" "$work/$frame.miff" "$work/data/$frame.bmp"
         # The picture doctored, on the wide screen (the letterboxed one).
         if [ "$size" = 1920x1080 ]; then
-            # Shifted right and down: by 6 pixels of the game's picture for the
-            # title; the game's frame is mostly star field, whose offset goes on
-            # from the title's and is not known, so only by 40 pixels there.
+            # Shifted right and down by 6 pixels of the game's picture.
             shift=6
-            [ $frame = game ] && shift=40
             screen $frame.bmp right -gravity northwest -background black -splice ${shift}x0 \
                 -crop 800x600+0+0 +repage
             expect fail "$s shifted right by $shift" "$work/right.miff" "$work/data/$frame.bmp"
@@ -93,8 +106,12 @@ for size in 800x600 1024x768 1920x1080; do
     # The title a few seconds on: the star field and the help line elsewhere.
     screen later.bmp later
     expect pass "$size title 5 s later" "$work/later.miff" "$work/data/title.bmp"
-    # The game's picture where the title should be.
+    # The game with its star field a row off, as placing it may leave it.
+    screen row.bmp row
+    expect pass "$size game, star field a row off" "$work/row.miff" "$work/data/game.bmp"
+    # One screen's picture where the other should be.
     expect fail "$size game for title" "$work/game.miff" "$work/data/title.bmp"
+    expect fail "$size title for game" "$work/title.miff" "$work/data/game.bmp"
     if [ "$size" != 800x600 ]; then
         # What Xvfb shows without a window manager: the full-screen window
         # stays 800x600 in the middle and shows the bottom left of the picture

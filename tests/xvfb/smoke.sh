@@ -2,7 +2,8 @@
 # Real-display test: the real game full screen under Xvfb with a window
 # manager, driven by xdotool. What is on the screen must be the picture the
 # replay tool draws for the same screen (compare.sh): the title, a game just
-# begun, and the title again after leaving it. On the way the keys must reach
+# begun (its star field placed as on the screen), and the title again after
+# leaving it. On the way the keys must reach
 # the game: Space starts a game, P pauses, Escape leaves the game, Escape quits
 # with status 0.
 # Usage: smoke.sh GAME REPLAY DATA_DIR WIDTHxHEIGHT
@@ -25,22 +26,50 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The reference frames, drawn headless by the replay tool in a copy of the
-# data folder made of links (its shots land in the folder it runs in): the
-# title's first frame, and the game 1.4 s after Space, at the same moment of
-# a game as the screenshot below. Only the star field (which goes on from the
-# title's, so it is elsewhere) and the first shot differ between the two.
+convert=/usr/bin/convert
+. "$here/area.sh"
+
+# replay SCRIPT: the replay tool draws reference frames headless, in a copy of
+# the data folder made of links (its shots land in the folder it runs in).
 mkdir "$work/data"
 ln -s "$data"/* "$work/data/"
+replay() {
+    (cd "$work/data" && "$replay" "$1") >"$work/replay.log" 2>&1 ||
+        fail "the replay tool could not draw the reference frames: $(cat "$work/replay.log")"
+}
+
+# The references: the title's first frame, and a game 4.5 s after Space, when
+# the first shot has left the screen and the second line of dialogue shows
+# (from 3 to 6 s, before the first craft comes at 15 s).
 cat >"$work/reference.txt" <<EOF
 at 16 shot title.bmp
 at 1000 press SPACE
 at 1200 release SPACE
-at 2400 shot game.bmp
-at 2500 quit
+at 5500 shot game.bmp
+at 5600 quit
 EOF
-(cd "$work/data" && "$replay" "$work/reference.txt") >"$work/replay.log" 2>&1 ||
-    fail "the replay tool could not draw the reference frames: $(cat "$work/replay.log")"
+replay "$work/reference.txt"
+
+# A game's star field goes on from the title's, which moves a row at every
+# flip, as fast as the display takes them: on the screen it stands anywhere.
+# star_row IMAGE [AREA]: the row of the star field picture at the top of a
+# patch of sky (x 450 to 749, y 150 to 249 of the game's picture, where the
+# game draws nothing else in the first seconds of a level), found in the
+# picture laid twice on end; AREA cuts the game's picture out of a screenshot.
+$convert "$data/Graphics/starfield.bmp" "$data/Graphics/starfield.bmp" -append \
+    -crop 300x900+450+0 +repage "$work/sky.miff" || fail "cannot read the star field picture"
+star_row() {
+    if [ $# -gt 1 ]; then
+        $convert "$1" +repage -gravity northwest -crop "$2" +repage -resize '800x600!' \
+            -crop 300x100+450+150 +repage "$work/patch.miff"
+    else
+        $convert "$1" -crop 300x100+450+150 +repage "$work/patch.miff"
+    fi || fail "cannot cut the sky out of $1"
+    /usr/bin/compare -metric RMSE -subimage-search "$work/sky.miff" "$work/patch.miff" null: 2>&1 |
+        sed -n 's/.* @ 0,\([0-9][0-9]*\)$/\1/p'
+}
+reference_row=$(star_row "$work/data/game.bmp")
+[ -n "$reference_row" ] || fail "no star field found in the replay tool's game frame"
 
 start_display "$size"
 start_game "$game" "$data"
@@ -98,9 +127,39 @@ alive() {
 shows title title.bmp 5 || fail "the screen does not show the title (distance $distance)"
 title=$distance
 
+# shows_game TRIES: the screen comes to show the game as the replay tool draws
+# it with Space pressed as many title frames later as the star fields are
+# apart; then all of it but a row of the star field is the same.
+shows_game() {
+    tries=$1
+    area=$(game_area ${size%x*} ${size#*x})
+    while :; do
+        import -window root "$work/game.png" 2>/dev/null || fail "import could not take game.png"
+        row=$(star_row "$work/game.png" "$area")
+        [ -n "$row" ] || fail "no star field found on the screen"
+        later=$(((reference_row - row + 600) % 600 * 16))
+        cat >"$work/matched.txt" <<EOF
+at $((1000 + later)) press SPACE
+at $((1200 + later)) release SPACE
+at $((5500 + later)) shot matched.bmp
+at $((5600 + later)) quit
+EOF
+        replay "$work/matched.txt"
+        distance=$(sh "$here/compare.sh" "$work/game.png" "$work/data/matched.bmp" 0.012)
+        case $? in
+        0) return 0 ;;
+        1) ;;
+        *) fail "could not compare game.png with matched.bmp" ;;
+        esac
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.2
+    done
+}
+
 key space
-sleep 1.0
-shows game game.bmp 3 || fail "the screen does not show the game 1.4 s after Space (distance $distance)"
+sleep 3.3
+shows_game 3 || fail "the screen does not show the game 3.5 s after Space (distance $distance)"
 play=$distance
 
 key p
@@ -120,5 +179,5 @@ wait_exit "$game_pid" 5
 [ -n "$status" ] || fail "the game did not end on Escape"
 game_pid=""
 [ "$status" -eq 0 ] || fail "the game ended with status $status"
-echo "xvfb smoke $size: distance to the replay's frames: title $title, game $play," \
+echo "xvfb smoke $size: distance to the replay's frames: title $title, game $play (star row $row)," \
     "pause $paused (must differ), title again $back; exit status 0"
