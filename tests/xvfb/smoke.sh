@@ -3,9 +3,8 @@
 # manager, driven by xdotool. What is on the screen must be the picture the
 # replay tool draws for the same screen (compare.sh): the title, a game just
 # begun (its star field placed as on the screen), and the title again after
-# leaving it. On the way the keys must reach
-# the game: Space starts a game, P pauses, Escape leaves the game, Escape quits
-# with status 0.
+# leaving it. On the way the keys must reach the game: Space starts a game,
+# P pauses, Escape leaves the game, Escape quits with status 0.
 # Usage: smoke.sh GAME REPLAY DATA_DIR WIDTHxHEIGHT
 set -u
 game=$1
@@ -38,9 +37,10 @@ replay() {
         fail "the replay tool could not draw the reference frames: $(cat "$work/replay.log")"
 }
 
-# The references: the title's first frame, and a game 4.5 s after Space, when
-# the first shot has left the screen and the second line of dialogue shows
-# (from 3 to 6 s, before the first craft comes at 15 s).
+# The references: the title's first frame, and a game 4.5 s after Space. From
+# 3 to 6 s into the first level a game looks the same but for its star field:
+# the first shot has left the screen, the second line of dialogue shows, and
+# the first craft comes at 15 s.
 cat >"$work/reference.txt" <<EOF
 at 16 shot title.bmp
 at 1000 press SPACE
