@@ -1,17 +1,27 @@
-# Front door: make run | make test | make bench | make sanitize | make fuzz | make install
-# Each target installs missing packages, configures and builds into $(BUILD),
-# bakes the data into $(BUILD)/data, then does its job.
+# Front door: make run | make test | make bench | make sanitize | make fuzz | make install | make deb
+# make run and make install build only the game, its data and the install rules
+# into $(PLAY_BUILD) (CMake's BUILD_TESTING off), needing only the play packages.
+# make test and the other developer targets install every package and build
+# everything into their own folders, $(BUILD) for make test.
 BUILD ?= build
+PLAY_BUILD ?= build-play
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
-.PHONY: all bootstrap build run test
+# CMake's own make calls say nothing about the folders they change into.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all bootstrap bootstrap-play build play-build run test
 
 all: build
 
+# Every package (the developer targets) / only what building and playing needs.
 bootstrap:
-	@tools/bootstrap
+	@tools/bootstrap test
+
+bootstrap-play:
+	@tools/bootstrap play
 
 $(BUILD)/CMakeCache.txt: | bootstrap
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS) >/dev/null
@@ -19,11 +29,23 @@ $(BUILD)/CMakeCache.txt: | bootstrap
 build: bootstrap $(BUILD)/CMakeCache.txt
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	cd $(BUILD)/data && $(abspath $(BUILD))/drevak
+# The play build shows each compile step; with nothing to do it prints nothing
+# (no "Built target" line per target).
+$(PLAY_BUILD)/CMakeCache.txt: | bootstrap-play
+	@echo "Configuring the game's build in $(PLAY_BUILD)/"
+	@cmake -S . -B $(PLAY_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=OFF \
+		-DCMAKE_TARGET_MESSAGES=OFF $(CMAKE_ARGS) >/dev/null
 
+play-build: bootstrap-play $(PLAY_BUILD)/CMakeCache.txt
+	@cmake --build $(PLAY_BUILD) -j $(JOBS)
+
+run: play-build
+	@cd $(PLAY_BUILD)/data && $(abspath $(PLAY_BUILD))/drevak
+
+# The package test (label package) makes a whole package build of its own:
+# make test-package runs it, make test leaves it out.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE package
 
 # Reliability: the whole suite under AddressSanitizer and UBSan, bounded fuzz
 # runs of the loaders (clang and libFuzzer), and a two-hour soak of the game.
@@ -50,7 +72,7 @@ sanitize-build: bootstrap
 	@ASAN_OPTIONS=detect_leaks=0 cmake --build $(SAN_BUILD) -j $(JOBS)
 
 sanitize: sanitize-build
-	cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) -LE xvfb
+	cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) -LE 'xvfb|package'
 	cd $(SAN_BUILD) && $(SAN_XENV) ctest --output-on-failure -L xvfb
 
 fuzz: bootstrap
@@ -59,20 +81,21 @@ fuzz: bootstrap
 	tests/fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Install: PREFIX (default /usr/local) and DESTDIR as usual; the game goes
-# under libexec, its data under share/drevak and a launcher into bin.
-# Uninstall takes back what the last install from $(BUILD) wrote (give it the
-# same DESTDIR).
+# under libexec, its data under share/drevak and a launcher into bin. Built
+# from the play build, so only the play packages are needed.
+# Uninstall takes back what the last install from $(PLAY_BUILD) wrote (give it
+# the same DESTDIR).
 PREFIX ?= /usr/local
 
 .PHONY: install uninstall
 
-install: bootstrap $(BUILD)/CMakeCache.txt
-	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+install: bootstrap-play $(PLAY_BUILD)/CMakeCache.txt
+	@cmake -S . -B $(PLAY_BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake --build $(PLAY_BUILD) -j $(JOBS)
+	@DESTDIR="$(DESTDIR)" cmake --install $(PLAY_BUILD)
 
 uninstall:
-	@DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
+	@DESTDIR="$(DESTDIR)" cmake --build $(PLAY_BUILD) --target uninstall
 
 # Every baked picture on one labelled sheet: $(BUILD)/art-sheet.png
 .PHONY: art-sheet
@@ -106,3 +129,15 @@ bench: bootstrap
 	@mkdir -p $(BUILD)
 	$(BENCH_BUILD)/bench/drevak-bench $(BENCH_ARGS) --benchmark_out=$(abspath $(BUILD))/bench.json --benchmark_out_format=json
 	bench/memory $(BENCH_BUILD)
+
+# Debian package: built unsigned from a copy of the tree in $(DEB_BUILD)/src
+# (never from a build folder of the tree), checked by lintian; the package
+# lands in $(DEB_BUILD)/: sudo apt install ./$(DEB_BUILD)/drevak_*.deb
+DEB_BUILD ?= build-deb
+
+.PHONY: deb test-package
+deb: bootstrap
+	@tools/build-deb $(DEB_BUILD) $(JOBS)
+
+test-package: build
+	cd $(BUILD) && ctest --output-on-failure -L package

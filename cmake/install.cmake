@@ -1,5 +1,6 @@
-# Installation: the game under libexec, a launcher in bin that runs it from
-# its data folder, the baked data, desktop entry, icons, metainfo and manual.
+# Installation: the game (by default under libexec), a launcher (in bin) that
+# runs it from its data folder, the baked data, desktop entry, icons, metainfo
+# and manual.
 include(GNUInstallDirs)
 
 set(DREVAK_CONVERT /usr/bin/convert CACHE FILEPATH
@@ -9,14 +10,30 @@ set(DREVAK_HOMEPAGE "https://drevak.example.org/" CACHE STRING
 set(DREVAK_SCREENSHOT_BASE "https://drevak.example.org/docs" CACHE STRING
   "Web folder that serves docs/title.png and docs/play.png for the software-centre entry")
 
-# Where the pieces go, below the prefix. The launcher reaches the other two by
-# paths relative to its own folder, so the prefix can change at install time.
-set(DREVAK_INSTALL_GAME ${CMAKE_INSTALL_LIBEXECDIR}/drevak)
-set(DREVAK_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/drevak)
+# Where the three pieces go, below the prefix: the launcher, the game program
+# and its data. The defaults suit /usr/local; a distribution picks its own
+# (Debian's games: games, lib/games/drevak, share/games/drevak). The launcher
+# reaches the other two by paths relative to its own folder, so the prefix can
+# still change at install time.
+set(DREVAK_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
+  "Folder of the drevak command, below the prefix")
+set(DREVAK_INSTALL_GAME ${CMAKE_INSTALL_LIBEXECDIR}/drevak CACHE STRING
+  "Folder of the game program that the command starts, below the prefix")
+set(DREVAK_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/drevak CACHE STRING
+  "Folder of the game's pictures and fonts, below the prefix")
+# (An absolute folder is taken as it is, as GNUInstallDirs does; the launcher
+# then finds it only at the configured prefix.)
+foreach(piece BINDIR GAME DATA)
+  if(IS_ABSOLUTE "${DREVAK_INSTALL_${piece}}")
+    set(DREVAK_INSTALL_FULL_${piece} ${DREVAK_INSTALL_${piece}})
+  else()
+    set(DREVAK_INSTALL_FULL_${piece} ${CMAKE_INSTALL_PREFIX}/${DREVAK_INSTALL_${piece}})
+  endif()
+endforeach()
 file(RELATIVE_PATH DREVAK_REL_GAME
-  ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/drevak/drevak)
+  ${DREVAK_INSTALL_FULL_BINDIR} ${DREVAK_INSTALL_FULL_GAME}/drevak)
 file(RELATIVE_PATH DREVAK_REL_DATA
-  ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/drevak)
+  ${DREVAK_INSTALL_FULL_BINDIR} ${DREVAK_INSTALL_FULL_DATA})
 
 set(DREVAK_DIST ${CMAKE_CURRENT_SOURCE_DIR}/dist)
 set(DREVAK_STAGE ${CMAKE_BINARY_DIR}/dist)
@@ -24,20 +41,29 @@ configure_file(${DREVAK_DIST}/drevak.sh.in ${DREVAK_STAGE}/drevak @ONLY)
 configure_file(${DREVAK_DIST}/drevak.6.in ${DREVAK_STAGE}/drevak.6 @ONLY)
 configure_file(${DREVAK_DIST}/drevak.metainfo.xml.in ${DREVAK_STAGE}/drevak.metainfo.xml @ONLY)
 
-# Icons from the baked ship picture, so they follow the art.
+# Icons from the baked ship picture, so they follow the art. Remade only when
+# the data is baked again or the script changes; a build with nothing to do
+# says nothing about them.
 set(DREVAK_ICON_SIZES 32 48 64 128 256)
-add_custom_target(icons ALL
+set(DREVAK_ICON_FILES)
+foreach(size ${DREVAK_ICON_SIZES})
+  list(APPEND DREVAK_ICON_FILES ${DREVAK_STAGE}/icons/${size}x${size}/drevak.png)
+endforeach()
+add_custom_command(OUTPUT ${DREVAK_ICON_FILES}
   COMMAND sh ${DREVAK_DIST}/make-icons.sh ${DREVAK_CONVERT}
           ${CMAKE_BINARY_DIR}/data/Graphics/player1.bmp ${DREVAK_STAGE}/icons
           ${DREVAK_ICON_SIZES}
+  # The baker's stamp: touched after every bake, which rewrites the ship.
+  DEPENDS ${CMAKE_BINARY_DIR}/data/.baked ${DREVAK_DIST}/make-icons.sh
   COMMENT "Making the desktop icons"
   VERBATIM)
+add_custom_target(icons ALL DEPENDS ${DREVAK_ICON_FILES})
 if(TARGET data)
   add_dependencies(icons data)
 endif()
 
 install(TARGETS drevak RUNTIME DESTINATION ${DREVAK_INSTALL_GAME})
-install(PROGRAMS ${DREVAK_STAGE}/drevak DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS ${DREVAK_STAGE}/drevak DESTINATION ${DREVAK_INSTALL_BINDIR})
 install(DIRECTORY
   ${CMAKE_BINARY_DIR}/data/Graphics
   ${CMAKE_BINARY_DIR}/data/font1

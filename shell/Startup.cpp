@@ -2,6 +2,8 @@
 // shell's seven pictures, then the title screen.
 #include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include "platform/Platform.h"
@@ -27,6 +29,42 @@ static SDLFont* loadFont(const char* folder, float r, float g, float b) {
     return font;
 }
 
+// A display variable's value, or null when it is unset or empty.
+static const char* displayVariable(const char* name) {
+    const char* value = getenv(name);
+    return value && value[0] ? value : 0;
+}
+
+// Where no display can be opened, SDL falls back to a driver that shows
+// nothing, and the game would run unseen until killed. Unless the user chose
+// that driver (the tests and the replay tool choose dummy), says so on one
+// line and returns true.
+static bool noDisplay() {
+    if (displayVariable("SDL_VIDEODRIVER"))
+        return false;
+    char driver[32];
+    if (!SDL_VideoDriverName(driver, sizeof(driver)))
+        return false;
+    if (strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0)
+        return false;
+    const char* x11 = displayVariable("DISPLAY");
+    const char* wayland = displayVariable("WAYLAND_DISPLAY");
+    char why[512];
+    if (!x11 && !wayland)
+        snprintf(why, sizeof(why), "DISPLAY and WAYLAND_DISPLAY are not set");
+    else if (x11 && wayland)
+        snprintf(why, sizeof(why), "neither DISPLAY=%s nor WAYLAND_DISPLAY=%s could be opened",
+                 x11, wayland);
+    else if (x11)
+        snprintf(why, sizeof(why), "DISPLAY=%s could not be opened, WAYLAND_DISPLAY is not set",
+                 x11);
+    else
+        snprintf(why, sizeof(why), "WAYLAND_DISPLAY=%s could not be opened, DISPLAY is not set",
+                 wayland);
+    fprintf(stderr, "drevak: no display to open (%s): start it from a desktop session\n", why);
+    return true;
+}
+
 int startUp() {
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) {
         // No sound is ever played: a machine without audio still gets its display.
@@ -40,6 +78,8 @@ int startUp() {
         fprintf(stderr, "drevak: cannot set the 800x600 32-bit video mode: %s\n", SDL_GetError());
         return 1;
     }
+    if (noDisplay())
+        return 1;
     // Every screen draws over the star field; without one, the first frames
     // would show whatever memory the display surface was given.
     SDL_FillRect(screen, NULL, 0);

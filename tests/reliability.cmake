@@ -44,8 +44,10 @@ file(GLOB baddata_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/baddata/
 if(baddata_sources)
   add_executable(test_baddata ${baddata_sources})
   target_link_libraries(test_baddata test_support drevak_core platform_scripted)
+  # Each table case is named by its own name generator; NO_PRETTY_VALUES keeps
+  # the printed parameter out of the CTest name as well.
   gtest_discover_tests(test_baddata WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DISCOVERY_TIMEOUT 30 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
+    DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
   if(TARGET data)
     add_dependencies(test_baddata data)
   endif()

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ostream>
 #include <string>
 
 #include "BadData.h"
@@ -29,6 +30,9 @@ const BadIni badInis[] = {
     {"one past the largest", "4097\n"},
     {"a hundred thousand", "100000\n"},
 };
+
+// GoogleTest prints a case by what it is, not as the struct's raw bytes.
+void PrintTo(const BadIni& bad, std::ostream* os) { *os << bad.what; }
 
 class BadIniTest : public ::testing::TestWithParam<BadIni> {};
 

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <sys/resource.h>
 
+#include <ostream>
 #include <string>
 
 #include "BadData.h"
@@ -93,6 +94,9 @@ const BadPicture badPictures[] = {
     {"OS2 header cut short", true, os2HeaderCutShort},
     {"pixel offset past the end", true, offsetPastEnd},
 };
+
+// GoogleTest prints a case by what it is, not as the struct's raw bytes.
+void PrintTo(const BadPicture& bad, std::ostream* os) { *os << bad.what; }
 
 class BadPictureTest : public ::testing::TestWithParam<BadPicture> {
 protected:

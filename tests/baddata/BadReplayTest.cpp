@@ -4,6 +4,7 @@
 // plays on: the replay tool runs a game in it with no pictures at all.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "BadData.h"
@@ -72,6 +73,9 @@ const BadScript badScripts[] = {
          return s + "at 99999 presss LEFT\n";
      }(), 1001},
 };
+
+// GoogleTest prints a case by what it is, not as the struct's raw bytes.
+void PrintTo(const BadScript& bad, std::ostream* os) { *os << bad.what; }
 
 class BadScriptTest : public ::testing::TestWithParam<BadScript> {};
 

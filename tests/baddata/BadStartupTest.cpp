@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "BadData.h"
@@ -79,6 +80,9 @@ int countLines(const std::string& s) {
         n += s[i] == '\n';
     return n;
 }
+
+// GoogleTest prints a case by what it is, not as the struct's raw bytes.
+void PrintTo(const BadStart& bad, std::ostream* os) { *os << bad.what; }
 
 class BadStartTest : public ::testing::TestWithParam<BadStart> {};
 

@@ -1,5 +1,6 @@
-// The real game executable: started outside its data it explains itself and
-// exits 1; started in its data it runs until the system asks it to quit.
+// The real game executable: started outside its data, or where no display
+// can be opened, it explains itself and exits 1; started in its data it runs
+// until the system asks it to quit.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -22,7 +23,26 @@ struct Child {
     int errFd;  // read end of its stderr
 };
 
-Child start(const std::string& dir) {
+// The display set-up a child starts with; a null value is unset.
+struct Display {
+    const char* driver;   // SDL_VIDEODRIVER
+    const char* x11;      // DISPLAY
+    const char* wayland;  // WAYLAND_DISPLAY
+};
+
+// SDL's dummy driver, chosen as the tests do; the display variables as they are.
+const Display chosenDummy = {"dummy", 0, 0};
+
+void setOrUnset(const char* name, const char* value) {
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+Child start(const std::string& dir, const Display& display = chosenDummy) {
+    // Made before the fork: the child only sets its environment and runs the game.
+    std::string runtimeDir = display.driver ? "" : testenv::makeTempDir();
     int fds[2];
     EXPECT_EQ(0, pipe(fds));
     pid_t pid = fork();
@@ -31,7 +51,25 @@ Child start(const std::string& dir) {
         close(fds[0]);
         if (chdir(dir.c_str()) != 0)
             _exit(126);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setOrUnset("SDL_VIDEODRIVER", display.driver);
+        if (!display.driver) {
+            // SDL picks a driver by itself: only the displays named here may
+            // be found. An empty runtime folder of its own, as a login session
+            // has one, holds no Wayland socket, not even the default one.
+            setOrUnset("DISPLAY", display.x11);
+            setOrUnset("WAYLAND_DISPLAY", display.wayland);
+            setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+        }
+        bool dummy = display.driver && std::string(display.driver) == "dummy";
+        if (!dummy && getenv("ASAN_OPTIONS")) {
+            // The sanitizer build: the real drivers' libraries (X11, Wayland,
+            // D-Bus, Mesa) leak at exit and deadlock the full-stack unwinder,
+            // so this child runs as the real-display test does (later
+            // options win).
+            std::string options = getenv("ASAN_OPTIONS");
+            options += ":detect_leaks=0:fast_unwind_on_malloc=1";
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
+        }
         execl(game.c_str(), game.c_str(), (char*)0);
         _exit(127);
     }
@@ -73,10 +111,11 @@ TEST(Startup, OutsideItsDataTheGameNamesTheMissingFontAndExitsWithOne) {
     EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
 }
 
-TEST(Startup, InItsDataTheGameRunsUntilAskedToQuit) {
-    Child c = start(testenv::dataDir());
+// Checks that the child keeps running, then quits with status 0 and no word of
+// its own on SIGTERM (SDL turns it into a quit event: the title screen ends
+// the program).
+void expectRunsUntilAskedToQuit(const Child& c) {
     EXPECT_EQ(-1, waitFor(c.pid, 1500)) << "the game stopped by itself";
-    // SDL turns SIGTERM into a quit event: the title screen ends the program.
     kill(c.pid, SIGTERM);
     int status = waitFor(c.pid, 10000);
     if (status == -1) {
@@ -88,6 +127,57 @@ TEST(Startup, InItsDataTheGameRunsUntilAskedToQuit) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
     EXPECT_EQ(std::string::npos, err.find("drevak:")) << err;
+}
+
+TEST(Startup, InItsDataTheGameRunsUntilAskedToQuit) {
+    expectRunsUntilAskedToQuit(start(testenv::dataDir()));
+}
+
+// Started in its data where no display can be opened, with no driver chosen:
+// SDL would fall back to a driver that shows nothing; the game says why on
+// one line and exits 1 instead of running unseen.
+TEST(Startup, WithoutADisplayTheGameSaysSoOnOneLineAndExitsWithOne) {
+    struct Case {
+        const char* what;
+        const char* x11;
+        const char* wayland;
+        const char* why;  // the reason between the parentheses
+    };
+    // An X display number and a Wayland socket name that no server uses here.
+    const Case cases[] = {
+        // what                 DISPLAY  WAYLAND_DISPLAY  reason
+        {"neither set", 0, 0, "DISPLAY and WAYLAND_DISPLAY are not set"},
+        {"both empty", "", "", "DISPLAY and WAYLAND_DISPLAY are not set"},
+        {"no X server", ":4093", 0,
+         "DISPLAY=:4093 could not be opened, WAYLAND_DISPLAY is not set"},
+        {"no Wayland server", 0, "drevak-no-such-display",
+         "WAYLAND_DISPLAY=drevak-no-such-display could not be opened, DISPLAY is not set"},
+        {"neither server", ":4093", "drevak-no-such-display",
+         "neither DISPLAY=:4093 nor WAYLAND_DISPLAY=drevak-no-such-display could be opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Child child = start(testenv::dataDir(), Display{0, c.x11, c.wayland});
+        int status = waitFor(child.pid, 10000);
+        if (status == -1) {
+            kill(child.pid, SIGKILL);
+            waitpid(child.pid, &status, 0);
+            close(child.errFd);
+            ADD_FAILURE() << "the game kept running without a display";
+            continue;
+        }
+        std::string err = readAll(child.errFd);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(1, WEXITSTATUS(status));
+        EXPECT_EQ(std::string("drevak: no display to open (") + c.why +
+                      "): start it from a desktop session\n",
+                  err);
+    }
+}
+
+// A driver the user chose is taken as it is, even one that shows nothing.
+TEST(Startup, AChosenOffscreenDriverRunsTheGameUntilAskedToQuit) {
+    expectRunsUntilAskedToQuit(start(testenv::dataDir(), Display{"offscreen", 0, 0}));
 }
 
 } // namespace

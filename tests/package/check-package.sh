@@ -1,0 +1,212 @@
+#!/bin/sh
+# Builds the Debian package with tools/build-deb into a scratch folder, holds
+# lintian's report to the tags listed below, checks the package's version and
+# file list against the games layout, unpacks it into a scratch root and starts
+# the unpacked game from another folder. Nothing is installed on the machine.
+# Usage: check-package.sh SOURCE_DIR VERSION
+set -u
+
+repo=$1
+version=$2
+jobs=4
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+fatal() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/drevak-package.XXXXXX") || fatal "no scratch folder"
+game_pid=""
+cleanup() {
+    if [ -n "$game_pid" ]; then
+        kill -KILL "$game_pid" 2>/dev/null
+    fi
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# --- Build ----------------------------------------------------------------
+git -C "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1 \
+    || fatal "$repo is not a git checkout: the checks of what the build leaves need one"
+status_before=$(git -C "$repo" status --porcelain 2>&1)
+out=$tmp/out
+if ! "$repo/tools/build-deb" "$out" "$jobs" >"$tmp/build-deb.log" 2>&1; then
+    cat "$tmp/build-deb.log" >&2
+    fatal "tools/build-deb failed"
+fi
+arch=$(dpkg-architecture -q DEB_HOST_ARCH)
+deb=$out/drevak_${version}-1_${arch}.deb
+changes=$out/drevak_${version}-1_${arch}.changes
+[ -f "$deb" ] || fatal "no package $deb; made: $(ls "$out")"
+
+# The build works on a copy: the working tree is as it was, and what the
+# build leaves in its copy is all ignored by git, so a build run in the tree
+# itself (dpkg-buildpackage by hand) would not dirty it either.
+status_after=$(git -C "$repo" status --porcelain 2>&1)
+[ "$status_after" = "$status_before" ] \
+    || fail "the package build changed the working tree: $status_after"
+(cd "$out/src" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) >"$tmp/stage-files"
+sort "$out/source-files" >"$tmp/copied-files"
+comm -23 "$tmp/stage-files" "$tmp/copied-files" >"$tmp/left-files"
+[ -s "$tmp/left-files" ] || fail "the build left no file in its copy: the check below saw nothing"
+git -C "$repo" check-ignore --no-index --stdin <"$tmp/left-files" | sort >"$tmp/ignored-files"
+not_ignored=$(comm -23 "$tmp/left-files" "$tmp/ignored-files" | head -n 5)
+[ -z "$not_ignored" ] || fail "the package build leaves files that .gitignore does not cover: $not_ignored"
+
+# --- lintian --------------------------------------------------------------
+# Every tag that may remain, with the reason it stays; any error or warning,
+# and any other tag, fails. A listed tag that is no longer reported fails
+# too, so the list stays true.
+# I|O (info, overridden) | package | tag | reason
+allowed='I|drevak|arch-dep-package-has-big-usr-share|the 12 MB of pictures are baked by the same build; one package keeps the install a single file
+I|drevak source|debian-watch-file-is-missing|there is no upstream release location to watch yet
+O|drevak|initial-upload-closes-no-bugs|not uploaded to Debian, so there is no bug to close (overridden in debian/drevak.lintian-overrides)'
+
+lintian --display-info --show-overrides "$changes" >"$tmp/lintian.txt" 2>"$tmp/lintian.err"
+grep -v '^running with root privileges is not recommended!$' "$tmp/lintian.err" >"$tmp/lintian.err2"
+[ -s "$tmp/lintian.err2" ] && fail "lintian complained: $(cat "$tmp/lintian.err2")"
+[ -s "$tmp/lintian.txt" ] || fail "lintian printed nothing: expected at least the listed tags"
+while IFS= read -r line; do
+    # N: lines are the comments above an override, shown with it.
+    case $line in N:*) continue ;; esac
+    level=${line%%: *}
+    rest=${line#*: }
+    package=${rest%%: *}
+    tag=$(printf '%s\n' "${rest#*: }" | cut -d' ' -f1)
+    if ! printf '%s\n' "$allowed" | grep -Fq "$level|$package|$tag|"; then
+        fail "lintian: $line"
+    fi
+done <"$tmp/lintian.txt"
+printf '%s\n' "$allowed" | while IFS='|' read -r level package tag reason; do
+    grep -q "^$level: $package: $tag\( \|$\)" "$tmp/lintian.txt" \
+        || echo "listed lintian tag no longer reported, remove it from the list: $level: $package: $tag"
+done >"$tmp/stale.txt"
+[ -s "$tmp/stale.txt" ] && fail "$(cat "$tmp/stale.txt")"
+
+# --- Version: the one set in CMake ----------------------------------------
+got=$(dpkg-deb -f "$deb" Version)
+[ "$got" = "$version-1" ] || fail "package version $got, expected $version-1 (CMake project version $version)"
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section), expected games"
+depends=$(dpkg-deb -f "$deb" Depends)
+case $depends in
+    *libsdl1.2*) ;;
+    *) fail "Depends lacks SDL 1.2 (shlibs not filled in?): $depends" ;;
+esac
+
+# --- File list ------------------------------------------------------------
+# dpkg-deb -c: mode owner size date time ./path. Kinds: x executable file,
+# f plain file, l link, d folder.
+dpkg-deb -c "$deb" >"$tmp/contents.txt" || fatal "dpkg-deb -c failed"
+awk '{
+    path = $6; sub(/^\.\//, "", path); sub(/\/$/, "", path)
+    kind = substr($1, 1, 1)
+    if (kind == "-") kind = (substr($1, 4, 1) == "x") ? "x" : "f"
+    if (kind != "d") print kind, path
+}' "$tmp/contents.txt" | sort >"$tmp/got-files"
+owners=$(awk '$2 != "root/root" { print $6 " " $2 }' "$tmp/contents.txt")
+[ -z "$owners" ] || fail "files not owned by root/root: $owners"
+
+# Everything the package holds, by kind: the pictures are every file that the
+# build baked; the rest is listed.
+{
+    cat <<'LIST'
+x usr/games/drevak
+x usr/lib/games/drevak/drevak
+f usr/share/games/drevak/font1/font.dat
+f usr/share/games/drevak/font1/font.ini
+f usr/share/games/drevak/font1/font.raw
+f usr/share/games/drevak/font2/font.dat
+f usr/share/games/drevak/font2/font.ini
+f usr/share/games/drevak/font2/font.raw
+f usr/share/applications/drevak.desktop
+f usr/share/metainfo/drevak.metainfo.xml
+f usr/share/man/man6/drevak.6.gz
+f usr/share/doc/drevak/README.md.gz
+f usr/share/doc/drevak/changelog.Debian.gz
+f usr/share/doc/drevak/copyright
+f usr/share/lintian/overrides/drevak
+f usr/share/icons/hicolor/32x32/apps/drevak.png
+f usr/share/icons/hicolor/48x48/apps/drevak.png
+f usr/share/icons/hicolor/64x64/apps/drevak.png
+f usr/share/icons/hicolor/128x128/apps/drevak.png
+f usr/share/icons/hicolor/256x256/apps/drevak.png
+LIST
+    baked=$(ls -d "$out"/src/obj-*/data/Graphics)
+    (cd "$baked" && find . -type f | sed 's|^\./|f usr/share/games/drevak/Graphics/|')
+} | sort >"$tmp/want-files"
+grep -q 'Graphics/player1.bmp$' "$tmp/want-files" || fail "the build baked no Graphics/player1.bmp"
+missing=$(comm -23 "$tmp/want-files" "$tmp/got-files")
+extra=$(comm -13 "$tmp/want-files" "$tmp/got-files")
+[ -z "$missing" ] || fail "missing from the package (or of another kind): $missing"
+[ -z "$extra" ] || fail "in the package but not in the layout: $extra"
+
+# --- Unpacked: texts that name the layout and the version ------------------
+root=$tmp/root
+dpkg-deb -x "$deb" "$root" || fatal "dpkg-deb -x failed"
+
+zcat "$root/usr/share/man/man6/drevak.6.gz" >"$tmp/drevak.6"
+for text in ".TH DREVAK 6 .* \"drevak $version\"" '^\.I /usr/share/games/drevak/$' \
+    '^\.I /usr/lib/games/drevak/drevak$'; do
+    grep -q "$text" "$tmp/drevak.6" || fail "manual page has no line matching: $text"
+done
+grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/drevak.metainfo.xml" \
+    || fail "metainfo has no release $version"
+# The menu starts the command by name: it must be the one in /usr/games.
+exec_name=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/drevak.desktop")
+[ -x "$root/usr/games/$exec_name" ] || fail "desktop entry runs '$exec_name', not in /usr/games"
+
+# --- The unpacked game ----------------------------------------------------
+# True while the started process runs (an ended one stays a zombie until
+# waited for, and kill -0 would still find it).
+running() {
+    state=$(sed 's/.*) //' "/proc/$game_pid/stat" 2>/dev/null | cut -c1)
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+
+(cd / && SDL_VIDEODRIVER=dummy exec "$root/usr/games/drevak") >"$tmp/game.out" 2>"$tmp/game.err" &
+game_pid=$!
+game=$(readlink -f "$root/usr/lib/games/drevak/drevak")
+data=$(readlink -f "$root/usr/share/games/drevak")
+tries=50
+while [ "$(readlink "/proc/$game_pid/exe" 2>/dev/null)" != "$game" ] && [ "$tries" -gt 0 ]; do
+    sleep 0.1
+    tries=$((tries - 1))
+done
+if [ "$(readlink "/proc/$game_pid/exe" 2>/dev/null)" != "$game" ]; then
+    fail "the launcher did not start $game; stderr: $(cat "$tmp/game.err")"
+else
+    cwd=$(readlink "/proc/$game_pid/cwd")
+    [ "$cwd" = "$data" ] || fail "game runs in $cwd, expected its data folder $data"
+    sleep 2
+    running || fail "game stopped within two seconds of start; stderr: $(cat "$tmp/game.err")"
+    # SDL turns SIGTERM into a quit request.
+    kill -TERM "$game_pid" 2>/dev/null
+    tries=50
+    while running && [ "$tries" -gt 0 ]; do
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    if running; then
+        kill -KILL "$game_pid" 2>/dev/null
+        wait "$game_pid"
+        fail "game did not end within 5 s of a quit request"
+    else
+        wait "$game_pid"
+        status=$?
+        [ "$status" = 0 ] || fail "game asked to quit ended with status $status, expected 0"
+    fi
+    game_pid=""
+    [ -s "$tmp/game.err" ] && fail "game wrote to stderr: $(cat "$tmp/game.err")"
+fi
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "package test: all checks passed ($(basename "$deb"))"
