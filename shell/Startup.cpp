@@ -6,6 +6,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/Platform.h"
 #include "shell/Shell.h"
 
 // Folder the game was started in, for the message when its data is not there.
@@ -89,6 +90,7 @@ int startUp() {
     // would show whatever memory the display surface was given.
     SDL_FillRect(screen, NULL, 0);
     SDL_WM_SetCaption("drevak", "drevak");
+    platWatchDisplay();
 
     font1 = loadFont("font1", 1, 1, 1);
     if (!font1)
