@@ -106,8 +106,9 @@ art-sheet: build
 .PHONY: screenshots
 screenshots: build
 	cd $(BUILD)/data && $(abspath $(BUILD))/drevak-replay $(CURDIR)/docs/screenshots.txt
-	/usr/bin/convert $(BUILD)/screenshot-title.bmp docs/title.png
-	/usr/bin/convert $(BUILD)/screenshot-play.bmp docs/play.png
+	/usr/bin/convert $(BUILD)/data/screenshot-title.bmp docs/title.png
+	/usr/bin/convert $(BUILD)/data/screenshot-play.bmp docs/play.png
+	rm -f $(BUILD)/data/screenshot-title.bmp $(BUILD)/data/screenshot-play.bmp
 
 # Two hours of game time with random keys (seed 1), under the sanitizer build.
 SOAK_MINUTES ?= 120

@@ -1,8 +1,13 @@
 // Font loading and text drawing.
 #include "font/SDLFont.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,12 +30,90 @@ static unsigned char readByte(FILE* f) {
 // The colour multiplier rule: truncate to a whole number, scale by 255, keep 8 bits.
 static unsigned char tint(float m) { return (unsigned char)((int)m * 255); }
 
-static FILE* openFontFile(const char* folder, const char* file) {
+// Opens folder/file for reading, or gives null with the fault in `why`. Only a
+// regular file is read. It is opened without blocking (a pipe with no writer
+// would hold start-up forever) and checked on the open descriptor, so nothing
+// can take its place between the check and the reads.
+static FILE* openFontFile(const char* folder, const char* file, FontError& why) {
+    why.file = file;
     char path[pathSize];
     int n = snprintf(path, sizeof(path), "%s/%s", folder, file);
-    if (n < 0 || n >= (int)sizeof(path))
+    if (n < 0 || n >= (int)sizeof(path)) {
+        why.fault = fontUnreadable;
+        why.systemError = ENAMETOOLONG;
         return 0;
-    return fopen(path, "rb");
+    }
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why.systemError = errno;
+        why.fault = errno == ENOENT ? fontFileMissing : fontUnreadable;
+        return 0;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        why.fault = fontNotRegularFile;
+        return 0;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        why.systemError = errno;
+        why.fault = fontUnreadable;
+        close(fd);
+    }
+    return f;
+}
+
+// Closes a font file; false if a read from it failed (the bytes past a failed
+// read are not "past the end": the file could not be read).
+static bool closeFontFile(FILE* f, FontError& why) {
+    bool failed = ferror(f) != 0;
+    int error = errno;
+    fclose(f);
+    if (failed) {
+        why.fault = fontUnreadable;
+        why.systemError = error ? error : EIO;
+    }
+    return !failed;
+}
+
+// When font.ini cannot be found, tells a folder that is not there (the game
+// was started in the wrong place) from a folder without the file.
+static void checkFolder(const char* folder, FontError& why) {
+    struct stat st;
+    if (stat(folder, &st) != 0) {
+        why.fault = fontFolderMissing;
+        why.file = 0;
+    } else if (!S_ISDIR(st.st_mode)) {
+        why.fault = fontNotAFolder;
+        why.file = 0;
+    }
+}
+
+// The picture side that font.ini gives, or false with the fault in `why`.
+static bool readFontSize(const char* folder, int& size, FontError& why) {
+    FILE* ini = openFontFile(folder, "font.ini", why);
+    if (!ini) {
+        if (why.fault == fontFileMissing || why.systemError == ENOTDIR)
+            checkFolder(folder, why);
+        return false;
+    }
+    size = 0;
+    errno = 0;
+    int got = fscanf(ini, "%d", &size);
+    if (!closeFontFile(ini, why))
+        return false;
+    if (got != 1) {
+        why.fault = fontNoSize;
+        return false;
+    }
+    if (size <= 0 || size > maxFontImageSize) {
+        why.fault = fontSizeOutOfRange;
+        why.size = size;
+        return false;
+    }
+    return true;
 }
 
 // Fills in font->inkRows for a glyph picture in the 32-bit layout with alpha in
@@ -68,18 +151,34 @@ static void findInk(SDLFont* font) {
 }
 
 SDLFont* initFont(const char* folder, float r, float g, float b, float a) {
-    FILE* ini = openFontFile(folder, "font.ini");
-    if (!ini)
-        return 0;
+    return initFont(folder, r, g, b, a, 0);
+}
+
+SDLFont* initFont(const char* folder, float r, float g, float b, float a, FontError* why) {
+    FontError unasked;
+    FontError& fault = why ? *why : unasked;
+    fault.fault = fontLoaded;
+    fault.file = 0;
+    fault.size = 0;
+    fault.systemError = 0;
+
     int size = 0;
-    int got = fscanf(ini, "%d", &size);
-    fclose(ini);
-    if (got != 1 || size <= 0 || size > maxFontImageSize)
+    if (!readFontSize(folder, size, fault))
         return 0;
 
-    FILE* raw = openFontFile(folder, "font.raw");
+    FILE* raw = openFontFile(folder, "font.raw", fault);
     if (!raw)
         return 0;
+    // font.dat may be missing (every code then gets the plain advance), but a
+    // pipe or folder in its place, or a file that cannot be read, is a fault.
+    FILE* dat = openFontFile(folder, "font.dat", fault);
+    if (!dat && fault.fault != fontFileMissing) {
+        fclose(raw);
+        return 0;
+    }
+    fault.fault = fontLoaded;
+    fault.file = 0;
+    fault.systemError = 0;
 
     SDLFont* font = new SDLFont;
     font->imageSize = size;
@@ -88,6 +187,7 @@ SDLFont* initFont(const char* folder, float r, float g, float b, float a) {
 
     unsigned char red = tint(r), green = tint(g), blue = tint(b);
     size_t count = (size_t)size * size;
+    errno = 0;
     for (size_t i = 0; i < count; i++) {
         unsigned char v = readByte(raw);
         unsigned char* p = font->pixels + i * 4;
@@ -96,7 +196,9 @@ SDLFont* initFont(const char* folder, float r, float g, float b, float a) {
         p[2] = blue;
         p[3] = (unsigned char)(int)(v * a);
     }
-    fclose(raw);
+    bool rawRead = closeFontFile(raw, fault);
+    if (!rawRead)
+        fault.file = "font.raw";
 
     SDL_Surface* wrap = SDL_CreateRGBSurfaceFrom(font->pixels, size, size, 32, size * 4,
                                                  0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
@@ -105,16 +207,23 @@ SDLFont* initFont(const char* folder, float r, float g, float b, float a) {
         SDL_FreeSurface(wrap);
 
     font->charWidths = new int[256];
-    FILE* dat = openFontFile(folder, "font.dat");
+    bool datRead = true;
     if (dat) {
+        errno = 0;
         for (int k = 0; k < 256; k++)
             font->charWidths[k] = readByte(dat);
-        fclose(dat);
+        datRead = closeFontFile(dat, fault);
+        if (!datRead && rawRead)
+            fault.file = "font.dat";
     } else {
         for (int k = 0; k < 256; k++)
             font->charWidths[k] = missingWidthsAdvance;
     }
     findInk(font);
+    if (!rawRead || !datRead) {
+        freeFont(font);
+        return 0;
+    }
     return font;
 }
 
@@ -270,6 +379,37 @@ static void blendPart(SDL_Surface* from, const SDL_Rect& part, SDL_Surface* to, 
         const Uint8* source = (const Uint8*)from->pixels + (fromY + row) * from->pitch;
         Uint8* target = (Uint8*)to->pixels + (y + row) * to->pitch;
         blendRow((const Uint32*)source + fromX, (Uint32*)target + x, w);
+    }
+}
+
+void describeFontError(const FontError& why, const char* folder, char* text, int size) {
+    const char* file = why.file ? why.file : "";
+    switch (why.fault) {
+    case fontLoaded:
+        snprintf(text, size, "%s loaded", folder);
+        break;
+    case fontFolderMissing:
+        snprintf(text, size, "folder %s not found", folder);
+        break;
+    case fontNotAFolder:
+        snprintf(text, size, "%s is not a folder", folder);
+        break;
+    case fontFileMissing:
+        snprintf(text, size, "%s/%s not found", folder, file);
+        break;
+    case fontNotRegularFile:
+        snprintf(text, size, "%s/%s is not a regular file", folder, file);
+        break;
+    case fontUnreadable:
+        snprintf(text, size, "%s/%s unreadable: %s", folder, file, strerror(why.systemError));
+        break;
+    case fontNoSize:
+        snprintf(text, size, "%s/%s holds no size", folder, file);
+        break;
+    case fontSizeOutOfRange:
+        snprintf(text, size, "%s/%s: size %d outside 1..%d", folder, file, why.size,
+                 maxFontImageSize);
+        break;
     }
 }
 

@@ -25,11 +25,39 @@ const int maxFontImageSize = 4096;
 // keeps text readable with any glyph picture of the common 16-pixel cell.
 const int missingWidthsAdvance = 8;
 
+// Why initFont gave no font.
+enum FontFault {
+    fontLoaded,          // no fault: the font was made
+    fontFolderMissing,   // the folder itself is not there
+    fontNotAFolder,      // something other than a folder has its name
+    fontFileMissing,     // font.ini or font.raw is not in the folder
+    fontNotRegularFile,  // a folder, pipe or device stands in place of the file
+    fontUnreadable,      // the file cannot be opened or read (systemError says why)
+    fontNoSize,          // font.ini holds no number
+    fontSizeOutOfRange,  // font.ini's size is outside 1..maxFontImageSize
+};
+
+class FontError {
+public:
+    FontFault fault;
+    const char* file;  // "font.ini", "font.raw" or "font.dat"; null for a fault of the folder
+    int size;          // the size font.ini gave, for fontSizeOutOfRange
+    int systemError;   // errno, for fontUnreadable
+};
+
 // Loads `folder` with the colour multipliers r, g, b and the coverage multiplier a.
-// Null when font.ini or font.raw cannot be opened, or font.ini holds no usable size.
+// Null when font.ini or font.raw cannot be read, when font.ini holds no usable
+// size, or when any of the three font files is not a regular file (a pipe in its
+// place would block the game forever); only a missing font.dat is allowed.
 SDLFont* initFont(const char* folder, float r, float g, float b, float a);
+// The same, and when it gives null, `why` (if not null) says what was wrong.
+SDLFont* initFont(const char* folder, float r, float g, float b, float a, FontError* why);
 SDLFont* initFont(const char* folder);
 SDLFont* initFont(const char* folder, float r, float g, float b);
+
+// The fault in words, naming the file inside `folder` ("font1/font.raw not
+// found"), cut to fit `size` bytes; one line, no newline.
+void describeFontError(const FontError& why, const char* folder, char* text, int size);
 
 // Draws the formatted text in one row with its top-left corner at (x, y).
 void drawString(SDL_Surface* destination, SDLFont* font, int x, int y, const char* format, ...)

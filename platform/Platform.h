@@ -18,4 +18,8 @@ Uint8* platGetKeyState();
 // Shows the finished frame (SDL_Flip).
 void platFlip(SDL_Surface* surface);
 
+// Once the video mode is set: if the display goes away while the game runs
+// (the X server ends), the game says so on one line and ends with status 1.
+void platWatchDisplay();
+
 #endif

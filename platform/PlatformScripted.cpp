@@ -123,3 +123,6 @@ void platFlip(SDL_Surface* surface) {
     if (scripted::afterFlip)
         scripted::afterFlip(surface);
 }
+
+// Headless: there is no display that could go away.
+void platWatchDisplay() {}

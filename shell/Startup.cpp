@@ -6,6 +6,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/Platform.h"
 #include "shell/Shell.h"
 
 // Folder the game was started in, for the message when its data is not there.
@@ -15,15 +16,21 @@ static const char* workingDir(char* buffer, int size) {
     return buffer;
 }
 
-// Loads one font or explains, on one line, why the game cannot start.
+// Loads one font or explains, on one line, why the game cannot start: the
+// font, the file and what is wrong with it, and the folder looked in.
 static SDLFont* loadFont(const char* folder, float r, float g, float b) {
-    SDLFont* font = initFont(folder, r, g, b);
+    FontError why;
+    SDLFont* font = initFont(folder, r, g, b, 1.0f, &why);
     if (!font) {
         char cwd[PATH_MAX];
-        fprintf(stderr,
-                "drevak: cannot load font \"%s\" (looked for %s/font.ini in %s): "
-                "run the game from its data folder, or use make run\n",
-                folder, folder, workingDir(cwd, sizeof(cwd)));
+        char fault[PATH_MAX];
+        describeFontError(why, folder, fault, sizeof(fault));
+        // Only a font folder that is not there at all means the wrong folder.
+        const char* hint = why.fault == fontFolderMissing
+                               ? ": run the game from its data folder, or use make run"
+                               : "";
+        fprintf(stderr, "drevak: cannot load font \"%s\": %s (looked in %s)%s\n", folder, fault,
+                workingDir(cwd, sizeof(cwd)), hint);
     }
     return font;
 }
@@ -83,6 +90,7 @@ int startUp() {
     // would show whatever memory the display surface was given.
     SDL_FillRect(screen, NULL, 0);
     SDL_WM_SetCaption("drevak", "drevak");
+    platWatchDisplay();
 
     font1 = loadFont("font1", 1, 1, 1);
     if (!font1)

@@ -2,8 +2,11 @@
 #include "sprite/QuorSprite.h"
 #include "platform/Platform.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -46,9 +49,35 @@ static bool sizeIsSane(SDL_RWops* rw) {
     return w <= maxPictureSide && ht <= maxPictureSide;
 }
 
+// Opens a picture file for SDL, or gives null. Only a regular file is read: a
+// folder, pipe or device in its place counts as missing. It is opened without
+// blocking (a pipe with no writer would stop the game when the craft first
+// appears) and checked on the open descriptor, so nothing can take its place
+// between the check and the read.
+static SDL_RWops* openPicture(const char* file) {
+    int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return 0;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        close(fd);
+        return 0;
+    }
+    SDL_RWops* rw = SDL_RWFromFP(f, 1);
+    if (!rw)
+        fclose(f);
+    return rw;
+}
+
 // Reads one BMP file and gives it the magenta colour key; null if it cannot be read.
 static SDL_Surface* readPicture(const char* file) {
-    SDL_RWops* rw = SDL_RWFromFile(file, "rb");
+    SDL_RWops* rw = openPicture(file);
     if (!rw)
         return 0;
     if (!sizeIsSane(rw)) {

@@ -45,9 +45,11 @@ if(baddata_sources)
   add_executable(test_baddata ${baddata_sources})
   target_link_libraries(test_baddata test_support drevak_core platform_scripted)
   # Each table case is named by its own name generator; NO_PRETTY_VALUES keeps
-  # the printed parameter out of the CTest name as well.
+  # the printed parameter out of the CTest name as well. Some tests put pipes
+  # where files belong: a loader that opened one for reading would wait
+  # forever, so each test has a time limit.
   gtest_discover_tests(test_baddata WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
+    DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy" TIMEOUT 120)
   if(TARGET data)
     add_dependencies(test_baddata data)
   endif()
@@ -56,6 +58,7 @@ if(baddata_sources)
   add_dependencies(test_baddata drevak)
   if(TARGET drevak-replay)
     target_compile_definitions(test_baddata PRIVATE DREVAK_REPLAY_BIN="$<TARGET_FILE:drevak-replay>")
+    target_link_libraries(test_baddata replay_script)
     add_dependencies(test_baddata drevak-replay)
   endif()
 endif()

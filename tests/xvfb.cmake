@@ -1,4 +1,23 @@
-# The real game on a real (virtual) display: run alone with `ctest -L xvfb`.
-add_test(NAME xvfb_smoke
-  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/smoke.sh $<TARGET_FILE:drevak> ${CMAKE_BINARY_DIR}/data)
-set_tests_properties(xvfb_smoke PROPERTIES LABELS xvfb TIMEOUT 120)
+# The real game on a real (virtual) display, with a window manager: at the
+# game's own size, on a larger 4:3 screen and on a wide one (black bars at the
+# sides). Run them alone with `ctest -L xvfb`.
+foreach(size 800x600 1024x768 1920x1080)
+  add_test(NAME xvfb_smoke_${size}
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/smoke.sh $<TARGET_FILE:drevak>
+            $<TARGET_FILE:drevak-replay> ${CMAKE_BINARY_DIR}/data ${size})
+  set_tests_properties(xvfb_smoke_${size} PROPERTIES LABELS xvfb TIMEOUT 120)
+endforeach()
+# The screenshot comparison itself: doctored screens must fail it.
+add_test(NAME xvfb_compare_check
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/compare_check.sh $<TARGET_FILE:drevak-replay>
+          ${CMAKE_BINARY_DIR}/data)
+set_tests_properties(xvfb_compare_check PROPERTIES LABELS xvfb TIMEOUT 120)
+# The X server ends under the running game, on the title and in a game, in
+# an orderly way and as a crash: the game must end at once, never hang.
+foreach(case title_TERM game_KILL)
+  string(REPLACE "_" ";" args ${case})
+  add_test(NAME xvfb_display_lost_${case}
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/display_lost.sh $<TARGET_FILE:drevak>
+            ${CMAKE_BINARY_DIR}/data ${args})
+  set_tests_properties(xvfb_display_lost_${case} PROPERTIES LABELS xvfb TIMEOUT 60)
+endforeach()

@@ -2,7 +2,10 @@
 // no usable size, and files cut short. The loader returns null for what cannot
 // make a font (nothing leaked: the sanitizer build checks that) and loads the rest.
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -17,18 +20,20 @@ namespace {
 struct BadIni {
     const char* what;
     const char* ini;
+    FontFault fault;  // what the loader must say was wrong
+    int size;         // the size it must name, for a size out of range
 };
 
 const BadIni badInis[] = {
-    // what            font.ini
-    {"empty", ""},
-    {"blank lines", "\n\n  \n"},
-    {"not a number", "size=256\n"},
-    {"letters", "abc\n"},
-    {"zero", "0\n"},
-    {"negative", "-16\n"},
-    {"one past the largest", "4097\n"},
-    {"a hundred thousand", "100000\n"},
+    // what                  font.ini        fault                size
+    {"empty", "", fontNoSize, 0},
+    {"blank lines", "\n\n  \n", fontNoSize, 0},
+    {"not a number", "size=256\n", fontNoSize, 0},
+    {"letters", "abc\n", fontNoSize, 0},
+    {"zero", "0\n", fontSizeOutOfRange, 0},
+    {"negative", "-16\n", fontSizeOutOfRange, -16},
+    {"one past the largest", "4097\n", fontSizeOutOfRange, 4097},
+    {"a hundred thousand", "100000\n", fontSizeOutOfRange, 100000},
 };
 
 // GoogleTest prints a case by what it is, not as the struct's raw bytes.
@@ -37,12 +42,23 @@ void PrintTo(const BadIni& bad, std::ostream* os) { *os << bad.what; }
 class BadIniTest : public ::testing::TestWithParam<BadIni> {};
 
 TEST_P(BadIniTest, GivesNoFont) {
+    const BadIni& bad = GetParam();
     std::string folder = testenv::makeTempDir() + "/font1";
     baddata::writeGoodFont(folder);
-    ASSERT_TRUE(testenv::writeFile(folder + "/font.ini", GetParam().ini));
+    ASSERT_TRUE(testenv::writeFile(folder + "/font.ini", bad.ini));
     SDLFont* font = initFont(folder.c_str());
-    EXPECT_EQ(NULL, font) << GetParam().what;
+    EXPECT_EQ(NULL, font) << bad.what;
     freeFont(font);
+
+    FontError why;
+    font = initFont(folder.c_str(), 1, 1, 1, 1, &why);
+    EXPECT_EQ(NULL, font) << bad.what;
+    freeFont(font);
+    EXPECT_EQ(bad.fault, why.fault) << bad.what;
+    EXPECT_STREQ("font.ini", why.file) << bad.what;
+    if (bad.fault == fontSizeOutOfRange) {
+        EXPECT_EQ(bad.size, why.size) << bad.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FontIni, BadIniTest, ::testing::ValuesIn(badInis),
@@ -56,6 +72,127 @@ INSTANTIATE_TEST_SUITE_P(FontIni, BadIniTest, ::testing::ValuesIn(badInis),
 TEST(BadFont, MissingFolderGivesNoFont) {
     std::string folder = testenv::makeTempDir() + "/nowhere";
     EXPECT_EQ(NULL, initFont(folder.c_str()));
+}
+
+// Font folders whose files are missing or are not files at all. A pipe in
+// place of a file would block a loader that opened it for reading (the test
+// would time out); a folder would be read as bytes past the end (solid blocks).
+struct BadFontFile {
+    const char* what;
+    void (*spoil)(const std::string& folder);
+    FontFault fault;
+    const char* file;  // the file the fault must name; null for the folder itself
+    const char* text;  // what describeFontError must say, after the folder name
+};
+
+void pipeFor(const std::string& path) {
+    remove(path.c_str());
+    mkfifo(path.c_str(), 0644);
+}
+void folderFor(const std::string& path) {
+    remove(path.c_str());
+    mkdir(path.c_str(), 0755);
+}
+void linkFor(const std::string& path, const std::string& target) {
+    remove(path.c_str());
+    if (symlink(target.c_str(), path.c_str()) != 0)
+        perror("symlink");
+}
+
+const BadFontFile badFontFiles[] = {
+    // what                     spoil the good folder                                  fault               file        text
+    {"no folder", [](const std::string& f) { baddata::runCommand("rm -rf '" + f + "'"); },
+     fontFolderMissing, 0, "folder %s not found"},
+    {"a file named as the folder",
+     [](const std::string& f) {
+         baddata::runCommand("rm -rf '" + f + "'");
+         testenv::writeFile(f, "16\n");
+     },
+     fontNotAFolder, 0, "%s is not a folder"},
+    {"no font.ini", [](const std::string& f) { remove((f + "/font.ini").c_str()); },
+     fontFileMissing, "font.ini", "%s/font.ini not found"},
+    {"no font.raw", [](const std::string& f) { remove((f + "/font.raw").c_str()); },
+     fontFileMissing, "font.raw", "%s/font.raw not found"},
+    {"font.ini a pipe", [](const std::string& f) { pipeFor(f + "/font.ini"); },
+     fontNotRegularFile, "font.ini", "%s/font.ini is not a regular file"},
+    {"font.raw a pipe", [](const std::string& f) { pipeFor(f + "/font.raw"); },
+     fontNotRegularFile, "font.raw", "%s/font.raw is not a regular file"},
+    {"font.dat a pipe", [](const std::string& f) { pipeFor(f + "/font.dat"); },
+     fontNotRegularFile, "font.dat", "%s/font.dat is not a regular file"},
+    {"font.ini a folder", [](const std::string& f) { folderFor(f + "/font.ini"); },
+     fontNotRegularFile, "font.ini", "%s/font.ini is not a regular file"},
+    {"font.raw a folder", [](const std::string& f) { folderFor(f + "/font.raw"); },
+     fontNotRegularFile, "font.raw", "%s/font.raw is not a regular file"},
+    {"font.dat a folder", [](const std::string& f) { folderFor(f + "/font.dat"); },
+     fontNotRegularFile, "font.dat", "%s/font.dat is not a regular file"},
+    {"font.raw a device", [](const std::string& f) { linkFor(f + "/font.raw", "/dev/zero"); },
+     fontNotRegularFile, "font.raw", "%s/font.raw is not a regular file"},
+    {"font.raw a link to itself", [](const std::string& f) { linkFor(f + "/font.raw", "font.raw"); },
+     fontUnreadable, "font.raw", "%s/font.raw unreadable: Too many levels of symbolic links"},
+};
+
+// GoogleTest prints a case by what it is, not as the struct's raw bytes.
+void PrintTo(const BadFontFile& bad, std::ostream* os) { *os << bad.what; }
+
+class BadFontFileTest : public ::testing::TestWithParam<BadFontFile> {};
+
+TEST_P(BadFontFileTest, GivesNoFontAndSaysWhichFileAndWhy) {
+    const BadFontFile& bad = GetParam();
+    std::string folder = testenv::makeTempDir() + "/font1";
+    baddata::writeGoodFont(folder);
+    bad.spoil(folder);
+
+    FontError why;
+    SDLFont* font = initFont(folder.c_str(), 1, 1, 1, 1, &why);
+    EXPECT_EQ(NULL, font) << bad.what;
+    freeFont(font);
+    EXPECT_EQ(bad.fault, why.fault) << bad.what;
+    if (bad.file) {
+        EXPECT_STREQ(bad.file, why.file) << bad.what;
+    } else {
+        EXPECT_EQ(NULL, why.file) << bad.what;
+    }
+
+    char expected[1024], text[1024];
+    snprintf(expected, sizeof(expected), bad.text, folder.c_str());
+    describeFontError(why, folder.c_str(), text, sizeof(text));
+    EXPECT_STREQ(expected, text) << bad.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(FontFiles, BadFontFileTest, ::testing::ValuesIn(badFontFiles),
+                         [](const ::testing::TestParamInfo<BadFontFile>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; c++)
+                                 name += isalnum((unsigned char)*c) ? *c : '_';
+                             return name;
+                         });
+
+// Files reached through symbolic links are still files: such a folder loads.
+TEST(BadFont, LinksToRegularFilesLoad) {
+    std::string dir = testenv::makeTempDir();
+    baddata::writeGoodFont(dir + "/real");
+    ASSERT_EQ(0, mkdir((dir + "/font1").c_str(), 0755));
+    for (const char* file : {"font.ini", "font.raw", "font.dat"})
+        ASSERT_EQ(0, symlink((dir + "/real/" + file).c_str(), (dir + "/font1/" + file).c_str()));
+    FontError why;
+    SDLFont* font = initFont((dir + "/font1").c_str(), 1, 1, 1, 1, &why);
+    ASSERT_NE((SDLFont*)NULL, font);
+    EXPECT_EQ(fontLoaded, why.fault);
+    EXPECT_EQ(6, font->charWidths[(unsigned char)'a']);
+    freeFont(font);
+}
+
+// The size text names both bounds; a text too long for its buffer is cut, not overrun.
+TEST(BadFont, DescriptionOfASizeAndACutDescription) {
+    FontError why = {fontSizeOutOfRange, "font.ini", 0, 0};
+    char text[64];
+    describeFontError(why, "font1", text, sizeof(text));
+    EXPECT_STREQ("font1/font.ini: size 0 outside 1..4096", text);
+    char small[12];
+    memset(small, 'x', sizeof(small));
+    describeFontError(why, "font1", small, 8);
+    EXPECT_STREQ("font1/f", small);
+    EXPECT_EQ('x', small[8]);
 }
 
 TEST(BadFont, MissingRawGivesNoFont) {

@@ -4,6 +4,8 @@
 #include <stdint.h>
 #include <string.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -156,6 +158,87 @@ INSTANTIATE_TEST_SUITE_P(Pictures, BadPictureTest, ::testing::ValuesIn(badPictur
                                  name += isalnum((unsigned char)*c) ? *c : '_';
                              return name;
                          });
+
+// Pictures that are not files: each counts as missing. A pipe with no writer
+// would block a loader that opened it for reading (the test would time out).
+struct NotAFile {
+    const char* what;
+    int (*make)(const std::string& path);  // 0 when made
+};
+
+const NotAFile notFiles[] = {
+    // what                      made by
+    {"a pipe", [](const std::string& p) { return mkfifo(p.c_str(), 0644); }},
+    {"a folder", [](const std::string& p) { return mkdir(p.c_str(), 0755); }},
+    {"a device", [](const std::string& p) { return symlink("/dev/zero", p.c_str()); }},
+    {"a link to a pipe",
+     [](const std::string& p) {
+         int made = mkfifo((p + ".pipe").c_str(), 0644);
+         return made != 0 ? made : symlink((p + ".pipe").c_str(), p.c_str());
+     }},
+};
+
+// A private screen, as for the broken pictures above.
+class NotAFileTest : public ::testing::Test {
+protected:
+    SDL_Surface* saved;
+    SDL_Surface* canvas;
+
+    void SetUp() override {
+        scripted::reset();
+        saved = screen;
+        canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        SDL_FillRect(canvas, NULL, 0x102030);
+        screen = canvas;
+    }
+    void TearDown() override {
+        screen = saved;
+        SDL_FreeSurface(canvas);
+    }
+};
+
+TEST_F(NotAFileTest, EveryKindCountsAsMissing) {
+    for (const NotAFile& bad : notFiles) {
+        std::string path = testenv::makeTempDir() + "/picture.bmp";
+        ASSERT_EQ(0, bad.make(path)) << bad.what;
+        QuorSprite s;
+        memset(&s, 0, sizeof(s));
+        s.init();
+        s.setSource(path.c_str(), 1);
+        EXPECT_EQ(NULL, s.frames[0]) << bad.what;
+        std::string before = baddata::pixelsOf(screen);
+        draw(s, 10, 20);
+        EXPECT_TRUE(before == baddata::pixelsOf(screen)) << bad.what << ": the screen changed";
+    }
+    // A link to a good picture is still a picture.
+    std::string dir = testenv::makeTempDir();
+    ASSERT_TRUE(testenv::writeFile(dir + "/good.bmp", baddata::goodBmpBytes(4, 4)));
+    ASSERT_EQ(0, symlink((dir + "/good.bmp").c_str(), (dir + "/link.bmp").c_str()));
+    QuorSprite s;
+    memset(&s, 0, sizeof(s));
+    s.init();
+    s.setSource((dir + "/link.bmp").c_str(), 1);
+    ASSERT_NE((SDL_Surface*)NULL, s.frames[0]);
+    EXPECT_EQ(4, s.frames[0]->w);
+    releasePictures();
+}
+
+// An animation whose second frame is a pipe: the other frames load and show.
+TEST_F(NotAFileTest, APipeAmongTheFramesIsSkipped) {
+    std::string dir = testenv::makeTempDir();
+    std::string good = baddata::goodBmpBytes(4, 4);
+    ASSERT_TRUE(testenv::writeFile(dir + "/anim1.bmp", good));
+    ASSERT_EQ(0, mkfifo((dir + "/anim2.bmp").c_str(), 0644));
+    ASSERT_TRUE(testenv::writeFile(dir + "/anim3.bmp", good));
+    QuorSprite s;
+    memset(&s, 0, sizeof(s));
+    s.init();
+    s.setSource((dir + "/anim").c_str(), 3);
+    EXPECT_NE((SDL_Surface*)NULL, s.frames[0]);
+    EXPECT_EQ(NULL, s.frames[1]);
+    EXPECT_NE((SDL_Surface*)NULL, s.frames[2]);
+    releasePictures();
+}
 
 // The largest accepted side still loads.
 TEST(BadPictureSize, PictureAtTheLargestSideLoads) {

@@ -3,12 +3,18 @@
 // line of stderr and exits with status 2. And a data folder without Graphics/
 // plays on: the replay tool runs a game in it with no pictures at all.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
 
 #include "BadData.h"
 #include "support/TestEnv.h"
+
+#ifdef DREVAK_REPLAY_BIN
+#include "ReplayScript.h"
+#endif
 
 #ifdef DREVAK_REPLAY_BIN
 
@@ -20,17 +26,28 @@ struct ReplayResult {
     std::string err;
 };
 
-// Runs drevak-replay on script text, with dir as the working directory.
-ReplayResult runReplay(const std::string& dir, const std::string& script) {
+// Runs drevak-replay on the script file at scriptPath, with dir as the working
+// directory and standard output sent as `toStdout` says (a shell redirection;
+// by default to a file read back into out).
+ReplayResult runReplayFile(const std::string& dir, const std::string& scriptPath,
+                           const std::string& toStdout = "") {
     std::string scratch = testenv::makeTempDir();
-    EXPECT_TRUE(testenv::writeFile(scratch + "/script.txt", script));
+    std::string redirect = toStdout.empty() ? ">'" + scratch + "/out.txt'" : toStdout;
     ReplayResult r;
     r.status = baddata::runCommand("cd '" + dir + "' && SDL_VIDEODRIVER=dummy '" DREVAK_REPLAY_BIN
-                                   "' '" + scratch + "/script.txt' >'" + scratch + "/out.txt' 2>'" +
-                                   scratch + "/err.txt' </dev/null");
+                                   "' '" + scriptPath + "' " + redirect + " 2>'" + scratch +
+                                   "/err.txt' </dev/null");
     r.out = baddata::readFile(scratch + "/out.txt");
     r.err = baddata::readFile(scratch + "/err.txt");
     return r;
+}
+
+// Runs drevak-replay on script text, with dir as the working directory.
+ReplayResult runReplay(const std::string& dir, const std::string& script,
+                       const std::string& toStdout = "") {
+    std::string scratch = testenv::makeTempDir();
+    EXPECT_TRUE(testenv::writeFile(scratch + "/script.txt", script));
+    return runReplayFile(dir, scratch + "/script.txt", toStdout);
 }
 
 int countLines(const std::string& s) {
@@ -64,6 +81,11 @@ const BadScript badScripts[] = {
     {"words after quit", goodStart + "at 300 quit now\n", 5},
     {"shot without a file", "at 300 shot\n", 1},
     {"shot name too long", "at 300 shot " + std::string(5000, 'a') + ".bmp\n", 1},
+    {"shot to an absolute path", "at 300 shot /tmp/title.bmp\n", 1},
+    {"shot up out of the folder", goodStart + "at 300 shot ../title.bmp\n", 5},
+    {"shot named ..", "at 300 shot ..\n", 1},
+    {"shot through .. inside the name", "at 300 shot shots/../../title.bmp\n", 1},
+    {"shot into a folder ending in ..", "at 300 shot shots/..\n", 1},
     {"binary garbage", goodStart + std::string("\x01\xff\xfe at \x7f\n", 8), 5},
     {"a megabyte on one line", std::string(1 << 20, 'x') + "\n", 1},
     {"bad line after many good ones", [] {
@@ -97,6 +119,73 @@ INSTANTIATE_TEST_SUITE_P(ReplayScripts, BadScriptTest, ::testing::ValuesIn(badSc
                              return name;
                          });
 
+// Script words in messages: control bytes escaped, a long word cut to 40 bytes
+// with its length given, so that a message is one short line that is safe to
+// show on a terminal.
+struct BadWord {
+    const char* what;
+    std::string script;
+    std::string said;  // what the message must hold
+};
+
+const BadWord badWords[] = {
+    // what                        script                                                  the message holds
+    {"escape sequence as action", "at 100 \x1b[2J\x1b]0;owned\x07\n",
+     "line 1: unknown action \"\\x1b[2J\\x1b]0;owned\\x07\""},
+    {"NUL in a key", std::string("at 100 press SP\0CE\n", 20), "unknown key \"SP\\x00CE\""},
+    {"bytes above 126 in a time", "at 1\x9b\xff dump\n", "\"1\\x9b\\xff\" is not a time"},
+    {"quotes and backslashes", "at 100 press \"\\\n", "unknown key \"\\\"\\\\\""},
+    {"a megabyte word as action", "at 100 " + std::string(1 << 20, 'j') + "\n",
+     "unknown action \"" + std::string(40, 'j') + "\"... (1048576 bytes)"},
+    {"a long shot name going up", "at 100 shot ../" + std::string(3000, 's') + "\n",
+     "shot \"../" + std::string(37, 's') + "\"... (3003 bytes) goes up out of the folder"},
+    {"a long escaped time", "at " + std::string(60, '\x1b') + " dump\n",
+     "\"" + [] {
+         std::string e;
+         for (int i = 0; i < 40; i++)
+             e += "\\x1b";
+         return e;
+     }() + "\"... (60 bytes) is not a time"},
+};
+
+// GoogleTest prints a case by what it is, not as the struct's raw bytes.
+void PrintTo(const BadWord& bad, std::ostream* os) { *os << bad.what; }
+
+class BadWordTest : public ::testing::TestWithParam<BadWord> {};
+
+TEST_P(BadWordTest, MessageShowsTheWordEscapedAndCut) {
+    const BadWord& bad = GetParam();
+    ReplayResult r = runReplay(testenv::dataDir(), bad.script);
+    EXPECT_EQ(2, r.status) << bad.what;
+    EXPECT_NE(std::string::npos, r.err.find(bad.said)) << bad.what << ": " << r.err;
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ('\n', r.err.back());
+    for (size_t i = 0; i + 1 < r.err.size(); i++) {
+        unsigned char c = (unsigned char)r.err[i];
+        ASSERT_TRUE(c >= 0x20 && c < 0x7f) << bad.what << ": byte " << (int)c << " at " << i;
+    }
+    EXPECT_LT(r.err.size(), 400u) << bad.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplayWords, BadWordTest, ::testing::ValuesIn(badWords),
+                         [](const ::testing::TestParamInfo<BadWord>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; c++)
+                                 name += isalnum((unsigned char)*c) ? *c : '_';
+                             return name;
+                         });
+
+// Shot names that stay inside the folder are taken as they are.
+TEST(BadReplay, ShotNamesInsideTheFolderAreAccepted) {
+    const char* inside[] = {"title.bmp", "shots/title.bmp", "./title.bmp", "a..b.bmp",
+                            "..title.bmp", "shots/.../x.bmp", "shots//x.bmp"};
+    for (const char* name : inside)
+        EXPECT_EQ("", shotNameFault(name)) << name;
+    const char* outside[] = {"/title.bmp", "//x", "..", "../x", "a/..", "a/../b", "a/b/../../.."};
+    for (const char* name : outside)
+        EXPECT_NE("", shotNameFault(name)) << name;
+}
+
 TEST(BadReplay, MissingScriptFileIsRefused) {
     std::string dir = testenv::makeTempDir();
     int status = baddata::runCommand("cd '" + dir + "' && SDL_VIDEODRIVER=dummy '" DREVAK_REPLAY_BIN
@@ -113,6 +202,175 @@ std::string field(const std::string& json, const std::string& key) {
     at += key.size() + 3;
     size_t end = json.find_first_of(",}", at);
     return json.substr(at, end - at);
+}
+
+// What is given as the script but is not a file: refused with one line and
+// status 2 (a folder used to run as an empty script; a pipe would wait forever).
+TEST(BadReplay, ScriptsThatAreNotFilesAreRefused) {
+    std::string dir = testenv::makeTempDir();
+    ASSERT_EQ(0, mkdir((dir + "/folder.txt").c_str(), 0755));
+    ASSERT_EQ(0, mkfifo((dir + "/pipe.txt").c_str(), 0644));
+    const char* notFiles[] = {"folder.txt", "pipe.txt", "/dev/null"};
+    for (const char* name : notFiles) {
+        std::string path = name[0] == '/' ? name : dir + "/" + name;
+        ReplayResult r = runReplayFile(testenv::dataDir(), path);
+        EXPECT_EQ(2, r.status) << name;
+        EXPECT_EQ("", r.out) << name;
+        EXPECT_EQ(1, countLines(r.err)) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find("cannot read " + path + ": not a regular file"))
+            << r.err;
+    }
+}
+
+// Shots that cannot be written, and files a shot must not replace: each is said
+// on stderr with the line, the run goes on, and the tool exits with status 1.
+struct BadShot {
+    const char* what;
+    void (*prepare)(const std::string& dir);  // in the folder the tool runs in
+    const char* name;                         // the shot's file name
+    const char* said;                         // what the message must hold
+};
+
+void nothing(const std::string&) {}
+void textFile(const std::string& dir) { testenv::writeFile(dir + "/notes.bmp", "my notes\n"); }
+void emptyFile(const std::string& dir) { testenv::writeFile(dir + "/empty.bmp", ""); }
+void pipeShot(const std::string& dir) { mkfifo((dir + "/pipe.bmp").c_str(), 0644); }
+void folderShot(const std::string& dir) { mkdir((dir + "/folder.bmp").c_str(), 0755); }
+void linkToDevice(const std::string& dir) { symlink("/dev/full", (dir + "/full.bmp").c_str()); }
+
+const BadShot badShots[] = {
+    // what                  prepare       shot name           the message holds
+    {"no such folder", nothing, "missing/title.bmp", "No such file or directory"},
+    {"a text file", textFile, "notes.bmp", "an existing file that is not a BMP picture"},
+    {"an empty file", emptyFile, "empty.bmp", "an existing file that is not a BMP picture"},
+    {"a pipe", pipeShot, "pipe.bmp", "an existing file that is not a regular file"},
+    {"a folder", folderShot, "folder.bmp", "Is a directory"},
+    {"a device", linkToDevice, "full.bmp", "an existing file that is not a regular file"},
+};
+
+// GoogleTest prints a case by what it is, not as the struct's raw bytes.
+void PrintTo(const BadShot& bad, std::ostream* os) { *os << bad.what; }
+
+class BadShotTest : public ::testing::TestWithParam<BadShot> {};
+
+// The bytes of a regular file; for anything else (a pipe would block the
+// reader, a device read without end) only what kind it is.
+std::string contentsOf(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return "(none)";
+    if (!S_ISREG(st.st_mode))
+        return "(mode " + std::to_string(st.st_mode & S_IFMT) + ")";
+    return baddata::readFile(path);
+}
+
+TEST_P(BadShotTest, SaidAndStatusOne) {
+    const BadShot& bad = GetParam();
+    std::string dir = testenv::makeTempDir();
+    baddata::writeGoodFont(dir + "/font1");
+    baddata::writeGoodFont(dir + "/font2");
+    bad.prepare(dir);
+    std::string name = bad.name;
+    std::string before = contentsOf(dir + "/" + name);
+    ReplayResult r = runReplay(dir, "at 100 shot " + name + "\nat 200 dump\nat 300 quit\n");
+    EXPECT_EQ(1, r.status) << bad.what << ": " << r.err;
+    EXPECT_EQ(1, countLines(r.out)) << bad.what << ": the run did not go on to its dump";
+    EXPECT_EQ(1, countLines(r.err)) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("line 1: cannot save shot \"" + name + "\": " + bad.said))
+        << bad.what << ": " << r.err;
+    EXPECT_EQ(before, contentsOf(dir + "/" + name)) << bad.what << ": the file changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplayShots, BadShotTest, ::testing::ValuesIn(badShots),
+                         [](const ::testing::TestParamInfo<BadShot>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; c++)
+                                 name += isalnum((unsigned char)*c) ? *c : '_';
+                             return name;
+                         });
+
+// A shot is written in the folder the tool runs in (into a sub-folder too), and
+// replaces a BMP picture of the same name.
+TEST(BadReplay, ShotsAreWrittenInsideTheFolderAndReplaceOnlyPictures) {
+    std::string dir = testenv::makeTempDir();
+    baddata::writeGoodFont(dir + "/font1");
+    baddata::writeGoodFont(dir + "/font2");
+    ASSERT_EQ(0, mkdir((dir + "/shots").c_str(), 0755));
+    std::string old = baddata::goodBmpBytes(4, 4);
+    ASSERT_TRUE(testenv::writeFile(dir + "/old.bmp", old));
+    ReplayResult r = runReplay(dir, "at 100 shot shots/new.bmp\nat 100 shot old.bmp\nat 300 quit\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", r.err);
+    for (const char* name : {"shots/new.bmp", "old.bmp"}) {
+        SDL_Surface* shot = SDL_LoadBMP((dir + "/" + name).c_str());
+        ASSERT_NE((SDL_Surface*)NULL, shot) << name;
+        EXPECT_EQ(800, shot->w) << name;
+        EXPECT_EQ(600, shot->h) << name;
+        SDL_FreeSurface(shot);
+    }
+}
+
+// Dumps that cannot be written: standard output closed, or a full device. The
+// run says so once and exits with status 1; with standard output closed a shot
+// file opened later must not receive the dumps either.
+TEST(BadReplay, DumpsThatCannotBeWrittenGiveStatusOne) {
+    const char* outputs[] = {">&-", ">/dev/full"};
+    for (const char* to : outputs) {
+        std::string dir = testenv::makeTempDir();
+        baddata::writeGoodFont(dir + "/font1");
+        baddata::writeGoodFont(dir + "/font2");
+        ReplayResult r = runReplay(
+            dir, "at 100 dump\nat 200 shot title.bmp\nat 300 dump\nat 400 dump\nat 500 quit\n", to);
+        EXPECT_EQ(1, r.status) << to << ": " << r.err;
+        EXPECT_EQ(1, countLines(r.err)) << to << ": " << r.err;
+        EXPECT_NE(std::string::npos, r.err.find("cannot write the dumps to standard output"))
+            << to << ": " << r.err;
+        SDL_Surface* shot = SDL_LoadBMP((dir + "/title.bmp").c_str());
+        ASSERT_NE((SDL_Surface*)NULL, shot) << to << ": the shot is no picture";
+        EXPECT_EQ(800, shot->w);
+        SDL_FreeSurface(shot);
+        EXPECT_EQ(std::string::npos, baddata::readFile(dir + "/title.bmp").find("\"screen\""))
+            << to << ": a dump went into the shot";
+    }
+}
+
+// Shots and dumps due after the game has ended are named, with status 1.
+TEST(BadReplay, OutputsDueAfterTheGameEndedAreNamed) {
+    std::string dir = testenv::makeTempDir();
+    baddata::writeGoodFont(dir + "/font1");
+    baddata::writeGoodFont(dir + "/font2");
+    std::string script = "at 100 dump\nat 1000 quit\nat 5000 dump\nat 6000 shot late.bmp\n";
+    for (int i = 0; i < 5; i++)
+        script += "at " + std::to_string(7000 + i) + " dump\n";
+    ReplayResult r = runReplay(dir, script);
+    EXPECT_EQ(1, r.status) << r.err;
+    EXPECT_EQ(1, countLines(r.out));
+    EXPECT_EQ(1, countLines(r.err)) << r.err;
+    EXPECT_NE(std::string::npos,
+              r.err.find("before line 3 (dump at 5000 ms), line 4 (shot \"late.bmp\" at 6000 ms), "
+                         "line 5 (dump at 7000 ms) and 4 more\n"))
+        << r.err;
+    EXPECT_EQ("", baddata::readFile(dir + "/late.bmp"));
+}
+
+// A thousand events due at once (the scripted event queue holds 256): none is
+// lost. 999 presses of Up, then Escape, all at 500 ms: Escape on the title screen
+// ends the program, so the dump at 5 s is never made.
+TEST(BadReplay, AThousandEventsDueAtOnceAreAllTaken) {
+    std::string script;
+    for (int i = 0; i < 999; i++)
+        script += "at 500 press UP\n";
+    script += "at 500 press ESCAPE\nat 400 dump\nat 5000 dump\n";
+    ReplayResult r = runReplay(testenv::dataDir(), script);
+    EXPECT_EQ(1, r.status) << r.err;
+    EXPECT_EQ(1, countLines(r.out)) << r.out;
+    EXPECT_NE(std::string::npos, r.err.find("before line 1002 (dump at 5000 ms)\n")) << r.err;
+    // The same presses without Escape: the title screen is still there at 5 s.
+    script.erase(script.find("at 500 press ESCAPE\n"), 20);
+    r = runReplay(testenv::dataDir(), script);
+    EXPECT_EQ(0, r.status) << r.err;
+    ASSERT_EQ(2, countLines(r.out)) << r.out;
+    EXPECT_EQ("\"title\"", field(r.out.substr(r.out.find('\n') + 1), "screen"));
 }
 
 // Fonts but no Graphics/: a game starts, the ship moves and fires, the pause

@@ -3,6 +3,7 @@
 // folder without Graphics/ starts anyway, with no pictures.
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ostream>
@@ -18,39 +19,63 @@ struct BadStart {
     const char* what;
     void (*makeData)(const std::string& dir);
     const char* named;  // the font folder the message must name
+    const char* fault;  // the file and the fault it must say
+    bool hint;          // whether it tells to run the game from its data folder
 };
 
 void noFonts(const std::string&) {}
 void noFont2(const std::string& dir) { baddata::writeGoodFont(dir + "/font1"); }
-void font1SizeZero(const std::string& dir) {
+void bothFonts(const std::string& dir) {
     baddata::writeGoodFont(dir + "/font1");
     baddata::writeGoodFont(dir + "/font2");
+}
+void font1SizeZero(const std::string& dir) {
+    bothFonts(dir);
     testenv::writeFile(dir + "/font1/font.ini", "0\n");
 }
 void font1NotANumber(const std::string& dir) {
-    baddata::writeGoodFont(dir + "/font1");
-    baddata::writeGoodFont(dir + "/font2");
+    bothFonts(dir);
     testenv::writeFile(dir + "/font1/font.ini", "sixteen\n");
 }
 void font2NoRaw(const std::string& dir) {
-    baddata::writeGoodFont(dir + "/font1");
-    baddata::writeGoodFont(dir + "/font2");
+    bothFonts(dir);
     remove((dir + "/font2/font.raw").c_str());
 }
 void font2Huge(const std::string& dir) {
-    baddata::writeGoodFont(dir + "/font1");
-    baddata::writeGoodFont(dir + "/font2");
+    bothFonts(dir);
     testenv::writeFile(dir + "/font2/font.ini", "100000\n");
+}
+void font1IniPipe(const std::string& dir) {
+    bothFonts(dir);
+    remove((dir + "/font1/font.ini").c_str());
+    mkfifo((dir + "/font1/font.ini").c_str(), 0644);
+}
+void font2RawFolder(const std::string& dir) {
+    bothFonts(dir);
+    remove((dir + "/font2/font.raw").c_str());
+    mkdir((dir + "/font2/font.raw").c_str(), 0755);
+}
+void font1NoIni(const std::string& dir) {
+    bothFonts(dir);
+    remove((dir + "/font1/font.ini").c_str());
+}
+void font1AFile(const std::string& dir) {
+    baddata::writeGoodFont(dir + "/font2");
+    testenv::writeFile(dir + "/font1", "16\n");
 }
 
 const BadStart badStarts[] = {
-    // what                  data folder made by   font named
-    {"no fonts at all", noFonts, "font1"},
-    {"no font2", noFont2, "font2"},
-    {"font1 size 0", font1SizeZero, "font1"},
-    {"font1 not a number", font1NotANumber, "font1"},
-    {"font2 without font.raw", font2NoRaw, "font2"},
-    {"font2 size 100000", font2Huge, "font2"},
+    // what                  data folder made by  font     the fault said                          hint
+    {"no fonts at all", noFonts, "font1", "folder font1 not found", true},
+    {"no font2", noFont2, "font2", "folder font2 not found", true},
+    {"font1 size 0", font1SizeZero, "font1", "font1/font.ini: size 0 outside 1..4096", false},
+    {"font1 not a number", font1NotANumber, "font1", "font1/font.ini holds no size", false},
+    {"font2 without font.raw", font2NoRaw, "font2", "font2/font.raw not found", false},
+    {"font2 size 100000", font2Huge, "font2", "font2/font.ini: size 100000 outside 1..4096", false},
+    {"font1 font.ini a pipe", font1IniPipe, "font1", "font1/font.ini is not a regular file", false},
+    {"font2 font.raw a folder", font2RawFolder, "font2", "font2/font.raw is not a regular file", false},
+    {"font1 without font.ini", font1NoIni, "font1", "font1/font.ini not found", false},
+    {"font1 a file", font1AFile, "font1", "font1 is not a folder", false},
 };
 
 struct StartRun {
@@ -100,6 +125,10 @@ TEST_P(BadStartTest, OneLineNamingTheFontAndStatusOne) {
     EXPECT_EQ('\n', run.err.empty() ? 0 : run.err.back());
     EXPECT_NE(std::string::npos, run.err.find(std::string("\"") + bad.named + "\"")) << run.err;
     EXPECT_NE(std::string::npos, run.err.find(real)) << run.err;
+    std::string said = std::string("\": ") + bad.fault + " (looked in " + real + ")";
+    EXPECT_NE(std::string::npos, run.err.find(said)) << run.err;
+    EXPECT_EQ(bad.hint, run.err.find("run the game from its data folder") != std::string::npos)
+        << run.err;
     releaseShellFonts();
 }
 
@@ -137,6 +166,29 @@ TEST(BadStartup, NoGraphicsFolderStartsWithoutPictures) {
     draw(StarField, 0, 0);
     draw(Logo, 200, 100);
     drawString(screen, font1, 10, 10, "Score: %d", 0);
+    releaseShellFonts();
+}
+
+// A pipe in place of the star field and a folder in place of the logo: start-up
+// goes on without those pictures (a loader that opened the pipe would wait forever).
+TEST(BadStartup, PicturesThatAreNotFilesCountAsMissing) {
+    std::string dir = testenv::makeTempDir();
+    bothFonts(dir);
+    ASSERT_EQ(0, mkdir((dir + "/Graphics").c_str(), 0755));
+    ASSERT_EQ(0, mkdir((dir + "/Graphics/game").c_str(), 0755));
+    ASSERT_EQ(0, mkfifo((dir + "/Graphics/starfield.bmp").c_str(), 0644));
+    ASSERT_EQ(0, mkdir((dir + "/Graphics/game/logo1.bmp").c_str(), 0755));
+    ASSERT_TRUE(testenv::writeFile(dir + "/Graphics/game/pause.bmp", baddata::goodBmpBytes(4, 4)));
+    StartRun run = {-1, ""};
+    testenv::inDir(dir, runStartUp, &run);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ("", run.err);
+    EXPECT_EQ(NULL, StarField.frames[0]);
+    EXPECT_EQ(NULL, Logo.frames[0]);
+    EXPECT_NE((SDL_Surface*)NULL, Pause.frames[0]);
+    draw(StarField, 0, 0);
+    draw(Logo, 200, 100);
+    releasePictures();
     releaseShellFonts();
 }
 

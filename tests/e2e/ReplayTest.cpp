@@ -153,18 +153,22 @@ TEST(Replay, TheLevelCheatStartsLevelThreeInTheCruiser) {
 }
 
 TEST(Replay, AQuitRequestEndsTheProgramFromEveryScreen) {
-    struct Case { const char* script; const char* screen; long long lastDumpBefore; };
-    // Every script has a dump at 60 s that a run which ended never reaches.
+    struct Case { const char* script; const char* screen; long long lastDumpBefore; const char* late; };
+    // Every script has a dump at 60 s that a run which ended never reaches: the
+    // tool names the first dump it missed and exits with status 1.
     const Case cases[] = {
-        {"quit-title.txt", "title", 3000},
-        {"quit-game.txt", "game", 4100},
-        {"quit-pause.txt", "pause", 4100},
+        {"quit-title.txt", "title", 3000, "before line 4 (dump at 60000 ms)\n"},
+        {"quit-game.txt", "game", 4100, "before line 7 (dump at 60000 ms)\n"},
+        {"quit-pause.txt", "pause", 4100, "before line 9 (dump at 60000 ms)\n"},
         // The credits run on to their end, 15 s after they opened at 1 s.
-        {"quit-credits.txt", "credits", 16100},
+        {"quit-credits.txt", "credits", 16100,
+         "before line 18 (dump at 16100 ms), line 19 (dump at 16200 ms), line 20 (dump at "
+         "16300 ms) and 8 more\n"},
     };
     for (const Case& c : cases) {
         ReplayRun run = runReplayFile(c.script);
-        EXPECT_EQ(0, run.exitStatus) << c.script << run.errors;
+        EXPECT_EQ(1, run.exitStatus) << c.script << run.errors;
+        EXPECT_NE(std::string::npos, run.errors.find(c.late)) << c.script << ": " << run.errors;
         ASSERT_FALSE(run.dumps.empty()) << c.script;
         EXPECT_EQ(c.screen, jsonText(run.dumps.front(), "screen")) << c.script;
         EXPECT_LT(jsonInt(run.dumps.back(), "t"), c.lastDumpBefore) << c.script;

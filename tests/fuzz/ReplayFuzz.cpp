@@ -54,6 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int number = atoi(error.c_str() + 5);
         if (number < 1)
             fail("an error on line 0", error);
+        // Messages are safe to print: no control bytes, and short whatever the input.
+        for (char c : error)
+            if ((unsigned char)c < 0x20 || (unsigned char)c > 0x7e)
+                fail("an error with a byte that is not printable", error);
+        if (error.size() > 400)
+            fail("an error longer than 400 bytes", error.substr(0, 400));
         return 0;
     }
     int previous = 0;
@@ -65,6 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fail("a verb outside the table", std::to_string(l.verb));
         if (l.verb == verbShot && (l.file.empty() || l.file.size() > (size_t)maxShotName))
             fail("a shot without a usable file name", l.file);
+        // A shot is written only inside the folder the tool runs in.
+        if (l.verb == verbShot &&
+            (l.file[0] == '/' || ("/" + l.file + "/").find("/../") != std::string::npos))
+            fail("a shot outside the folder", l.file);
     }
     std::string again = writeBack(lines);
     std::vector<ReplayLine> reparsed;

@@ -241,7 +241,7 @@ while IFS='|' read -r name removed message; do
 done <<'LIST'
 no-data|share/drevak|drevak: data folder COPY/bin/../share/drevak is missing
 no-game|libexec/drevak/drevak|drevak: game program COPY/bin/../libexec/drevak/drevak is missing
-no-font|share/drevak/font1/font.ini|drevak: cannot load font "font1" (looked for font1/font.ini in COPY/share/drevak)
+no-font|share/drevak/font1/font.ini|drevak: cannot load font "font1": font1/font.ini not found (looked in COPY/share/drevak)
 LIST
 
 # --- Uninstall ---------------------------------------------------------------

@@ -107,7 +107,8 @@ TEST(Startup, OutsideItsDataTheGameNamesTheMissingFontAndExitsWithOne) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(1, WEXITSTATUS(status));
     EXPECT_NE(std::string::npos, err.find("drevak: cannot load font \"font1\"")) << err;
-    EXPECT_NE(std::string::npos, err.find("font1/font.ini in " + empty)) << err;
+    EXPECT_NE(std::string::npos, err.find("folder font1 not found (looked in " + empty + ")")) << err;
+    EXPECT_NE(std::string::npos, err.find("run the game from its data folder")) << err;
     EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
 }
 

@@ -2,6 +2,7 @@
 #include "ReplayScript.h"
 
 #include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <sstream>
@@ -43,6 +44,43 @@ static bool parseMs(const std::string& word, Uint32& ms) {
     return true;
 }
 
+std::string quoteWord(const std::string& word) {
+    size_t shown = word.size() < (size_t)maxQuotedBytes ? word.size() : (size_t)maxQuotedBytes;
+    std::string out = "\"";
+    for (size_t i = 0; i < shown; i++) {
+        unsigned char c = (unsigned char)word[i];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += (char)c;
+        } else if (c < 0x20 || c > 0x7e) {
+            char hex[8];
+            snprintf(hex, sizeof(hex), "\\x%02x", c);
+            out += hex;
+        } else {
+            out += (char)c;
+        }
+    }
+    out += '"';
+    if (shown < word.size())
+        out += "... (" + std::to_string(word.size()) + " bytes)";
+    return out;
+}
+
+std::string shotNameFault(const std::string& name) {
+    if (name[0] == '/')
+        return "is an absolute path";
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (name.compare(start, end - start, "..") == 0)
+            return "goes up out of the folder (\"..\")";
+        start = end + 1;
+    }
+    return "";
+}
+
 static bool fail(std::string& error, int number, const std::string& what) {
     error = "line " + std::to_string(number) + ": " + what;
     return false;
@@ -76,7 +114,7 @@ bool parseReplayScript(const std::string& text, std::vector<ReplayLine>& lines,
         if (w.size() < 3)
             return fail(error, number, "expected an action after the time");
         if (!parseMs(w[1], line.ms))
-            return fail(error, number, "\"" + w[1] + "\" is not a time in milliseconds");
+            return fail(error, number, quoteWord(w[1]) + " is not a time in milliseconds");
 
         const std::string& verb = w[2];
         if (verb == "press" || verb == "release") {
@@ -85,7 +123,7 @@ bool parseReplayScript(const std::string& text, std::vector<ReplayLine>& lines,
             line.verb = verb == "press" ? verbPress : verbRelease;
             line.key = replayKey(w[3]);
             if (line.key == SDLK_UNKNOWN)
-                return fail(error, number, "unknown key \"" + w[3] + "\"");
+                return fail(error, number, "unknown key " + quoteWord(w[3]));
         } else if (verb == "quit" || verb == "dump") {
             if (w.size() != 3)
                 return fail(error, number, verb + " takes nothing after it");
@@ -95,10 +133,15 @@ bool parseReplayScript(const std::string& text, std::vector<ReplayLine>& lines,
                 return fail(error, number, "shot takes one file name");
             if (w[3].size() > (size_t)maxShotName)
                 return fail(error, number, "file name too long");
+            std::string fault = shotNameFault(w[3]);
+            if (!fault.empty())
+                return fail(error, number,
+                            "shot " + quoteWord(w[3]) + " " + fault +
+                                ": shots are written only inside the folder the tool runs in");
             line.verb = verbShot;
             line.file = w[3];
         } else {
-            return fail(error, number, "unknown action \"" + verb + "\"");
+            return fail(error, number, "unknown action " + quoteWord(verb));
         }
         lines.push_back(line);
     }

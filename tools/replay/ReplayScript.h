@@ -21,6 +21,18 @@ public:
 
 // Longest file name a shot may give.
 const int maxShotName = 4096;
+// Bytes of a script word that a message shows; a longer word is cut there.
+const int maxQuotedBytes = 40;
+
+// A script word as a message shows it: in double quotes, with control bytes,
+// bytes above 126, quotes and backslashes escaped (\x1b, \", \\), and cut
+// after maxQuotedBytes bytes with the word's length given: "aaaa"... (5000 bytes).
+std::string quoteWord(const std::string& word);
+
+// What is wrong with a shot's file name, or "" if nothing is: a shot is written
+// only inside the folder the tool runs in, so the name must be a relative path
+// with no ".." in it.
+std::string shotNameFault(const std::string& name);
 
 // The key named in a script (SPACE, RETURN, LEFT, P, 1, ...); SDLK_UNKNOWN if none.
 SDLKey replayKey(const std::string& name);

@@ -1,0 +1,84 @@
+# Shared by the real-display tests (sourced): a virtual X display of a given
+# size with a small window manager on it, as a desktop has, and the game on it.
+# The caller sets `work` (a scratch folder) and defines `fail MESSAGE`.
+xvfb_pid=""
+wm_pid=""
+game_pid=""
+
+# A quit request first (SDL turns SIGTERM into one); whatever does not end
+# within two seconds is killed.
+stop() {
+    kill "$1" 2>/dev/null || return 0
+    for i in $(seq 1 20); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null
+}
+
+stop_all() {
+    [ -n "$game_pid" ] && stop "$game_pid"
+    [ -n "$wm_pid" ] && stop "$wm_pid"
+    [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
+    game_pid=""
+    wm_pid=""
+    xvfb_pid=""
+}
+
+# start_display WIDTHxHEIGHT: Xvfb on a display number nobody uses (it picks a
+# free one and writes it to a pipe), then openbox, once it says it is ready.
+# Without a window manager Xvfb leaves a full-screen window at its own size
+# in the middle of a larger screen, which no desktop does.
+start_display() {
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    exec 3>&-
+    for i in $(seq 1 50); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
+    unset SDL_VIDEODRIVER
+
+    rm -f "$work/wm-ready"
+    openbox --sm-disable --startup "touch $work/wm-ready" >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    for i in $(seq 1 50); do
+        [ -f "$work/wm-ready" ] && break
+        kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended at once: $(cat "$work/wm.log")"
+        sleep 0.1
+    done
+    [ -f "$work/wm-ready" ] || fail "openbox did not get ready: $(cat "$work/wm.log")"
+}
+
+# start_game GAME DATA_DIR: the game in its data folder, stderr to game.err;
+# sets `window` once the game's window is there.
+start_game() {
+    (cd "$2" && exec "$1") 2>"$work/game.err" &
+    game_pid=$!
+    window=""
+    for i in $(seq 1 100); do
+        window=$(xdotool search --name drevak 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before showing a window"
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no game window appeared"
+}
+
+# wait_exit PID SECONDS: waits for the process to end; sets `status` to its
+# exit status, or to "" when it is still running after SECONDS.
+wait_exit() {
+    status=""
+    for i in $(seq 1 $(($2 * 10))); do
+        if ! kill -0 "$1" 2>/dev/null; then
+            wait "$1"
+            status=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+}
