@@ -2,10 +2,11 @@
 // plays a replay script (DREVAK_SCRIPT) through SDL itself: the game's clock,
 // events and key state come from the script on the replay tool's display clock
 // (16 ms a flip, 1 ms a pass without one), while every flip still goes to SDL
-// and shows the frame. Shots are saved as drevak-replay saves them (give them
-// absolute names); dumps are left out. The program
-// ends when it ends by itself or once the script's last line has passed; then
-// the number of flips is written to the file DREVAK_SCRIPT_FLIPS (if set).
+// and shows the frame. Shots are saved into the working folder, as
+// drevak-replay saves them (the script reader takes only names inside it);
+// dumps are left out. The program ends when it ends by itself or once the
+// script's last line has passed; then the number of flips is written to the
+// file DREVAK_SCRIPT_FLIPS (if set).
 #include <SDL.h>
 #include <dlfcn.h>
 #include <stdio.h>
