@@ -18,14 +18,17 @@ static const int pathSize = 512;
 // Formatted text is cut to this many characters including the terminator.
 static const int textSize = 1024;
 
-// One byte of a font file; a read past the end gives 255 (full coverage, widest glyph).
-// The unlocked read: a stream is only ever read here by the one thread, and the
-// lock that fgetc takes on every byte (262144 of them for font1) was half the
-// time of loading the fonts.
-static unsigned char readByte(FILE* f) {
-    int c = getc_unlocked(f);
-    return c == EOF ? 255 : (unsigned char)c;
+// The next n bytes of a font file, read as one block; the bytes past the end of
+// the file are 255 (full coverage, widest glyph), as a byte-by-byte read past the
+// end gives them. A failed read shows in ferror (see closeFontFile).
+static void readBytes(FILE* f, unsigned char* to, size_t n) {
+    size_t got = fread(to, 1, n, f);
+    memset(to + got, 255, n - got);
 }
+
+// font.raw is read this many bytes at a time: one block stays in the cache while
+// its pixels are written.
+static const size_t rawBlock = 16384;
 
 // The colour multiplier rule: truncate to a whole number, scale by 255, keep 8 bits.
 static unsigned char tint(float m) { return (unsigned char)((int)m * 255); }
@@ -185,16 +188,23 @@ SDLFont* initFont(const char* folder, float r, float g, float b, float a, FontEr
     font->cellSize = size / 16;
     font->pixels = new unsigned char[(size_t)size * size * 4];
 
+    // The four bytes of the pixel that each byte of font.raw gives: the tint and
+    // the byte times the coverage multiplier.
     unsigned char red = tint(r), green = tint(g), blue = tint(b);
+    Uint32 pixelOf[256];
+    for (int v = 0; v < 256; v++) {
+        unsigned char p[4] = {red, green, blue, (unsigned char)(int)(v * a)};
+        memcpy(&pixelOf[v], p, 4);
+    }
     size_t count = (size_t)size * size;
     errno = 0;
-    for (size_t i = 0; i < count; i++) {
-        unsigned char v = readByte(raw);
-        unsigned char* p = font->pixels + i * 4;
-        p[0] = red;
-        p[1] = green;
-        p[2] = blue;
-        p[3] = (unsigned char)(int)(v * a);
+    unsigned char block[rawBlock];
+    for (size_t i = 0; i < count; i += rawBlock) {
+        size_t n = count - i < rawBlock ? count - i : rawBlock;
+        readBytes(raw, block, n);
+        unsigned char* to = font->pixels + i * 4;
+        for (size_t k = 0; k < n; k++)
+            memcpy(to + k * 4, &pixelOf[block[k]], 4);
     }
     bool rawRead = closeFontFile(raw, fault);
     if (!rawRead)
@@ -210,8 +220,10 @@ SDLFont* initFont(const char* folder, float r, float g, float b, float a, FontEr
     bool datRead = true;
     if (dat) {
         errno = 0;
+        unsigned char widths[256];
+        readBytes(dat, widths, sizeof(widths));
         for (int k = 0; k < 256; k++)
-            font->charWidths[k] = readByte(dat);
+            font->charWidths[k] = widths[k];
         datRead = closeFontFile(dat, fault);
         if (!datRead && rawRead)
             fault.file = "font.dat";

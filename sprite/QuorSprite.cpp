@@ -49,6 +49,9 @@ static bool sizeIsSane(SDL_RWops* rw) {
     return w <= maxPictureSide && ht <= maxPictureSide;
 }
 
+// Bytes of a picture file read at a time.
+static const size_t pictureBuffer = 65536;
+
 // Opens a picture file for SDL, or gives null. Only a regular file is read: a
 // folder, pipe or device in its place counts as missing. It is opened without
 // blocking (a pipe with no writer would stop the game when the craft first
@@ -69,6 +72,10 @@ static SDL_RWops* openPicture(const char* file) {
         close(fd);
         return 0;
     }
+    // SDL reads a picture one row at a time (3200 bytes for the star field):
+    // through the stream's usual 4 kB buffer that is a system call for nearly
+    // every row.
+    setvbuf(f, 0, _IOFBF, pictureBuffer);
     SDL_RWops* rw = SDL_RWFromFP(f, 1);
     if (!rw)
         fclose(f);
@@ -98,13 +105,25 @@ static bool plain32(const SDL_Surface* p) {
 }
 
 // The first column from x on whose pixel is the key (keyed true) or is not
-// (keyed false); w when there is none. Four pixels at a time where it can.
+// (keyed false); w when there is none. Sixteen pixels at a time where it can
+// (the pause screen's two upper layers are 98% key), then four.
 static int nextColumn(const Uint32* row, int x, int w, Uint32 key, bool keyed) {
 #if defined(__SSE2__)
     const __m128i keys = _mm_set1_epi32((int)key);
-    const int none = keyed ? 0 : 0xFFFF;  // the mask of four pixels not wanted
+    const __m128i none = keyed ? _mm_setzero_si128() : _mm_set1_epi32(-1);  // four pixels not wanted
+    while (x + 16 <= w) {
+        const __m128i* p = (const __m128i*)(row + x);
+        __m128i a = _mm_xor_si128(_mm_cmpeq_epi32(_mm_loadu_si128(p), keys), none);
+        __m128i b = _mm_xor_si128(_mm_cmpeq_epi32(_mm_loadu_si128(p + 1), keys), none);
+        __m128i c = _mm_xor_si128(_mm_cmpeq_epi32(_mm_loadu_si128(p + 2), keys), none);
+        __m128i d = _mm_xor_si128(_mm_cmpeq_epi32(_mm_loadu_si128(p + 3), keys), none);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0)
+            break;
+        x += 16;
+    }
     while (x + 4 <= w &&
-           _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)(row + x)), keys)) == none)
+           _mm_movemask_epi8(_mm_xor_si128(_mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)(row + x)), keys),
+                                           none)) == 0)
         x += 4;
 #endif
     while (x < w && (row[x] == key) != keyed)
@@ -112,36 +131,21 @@ static int nextColumn(const Uint32* row, int x, int w, Uint32 key, bool keyed) {
     return x;
 }
 
-// A picture with no pixel of the key colour (the star field, the opaque pause
-// layer) has nothing to leave out: its key is dropped, so that draw copies its
-// rows whole instead of testing every pixel. Only when every unused top byte is
-// already clear, since the keyed copy clears it and a whole-row copy keeps it.
-static void dropUnusedKey(SDL_Surface* picture) {
-    if (!(picture->flags & SDL_SRCCOLORKEY) || !plain32(picture))
-        return;
-    const SDL_PixelFormat* f = picture->format;
-    const Uint32 key = f->colorkey;
-    const Uint32 unused = ~(f->Rmask | f->Gmask | f->Bmask);
-    for (int y = 0; y < picture->h; y++) {
-        const Uint32* row = (const Uint32*)((const Uint8*)picture->pixels + y * picture->pitch);
-        if (nextColumn(row, 0, picture->w, key, true) < picture->w)
-            return;
-        Uint32 top = 0;
-        int x = 0;
+// The bits set in any of the n pixels from row.
+static Uint32 bitsOf(const Uint32* row, int n) {
+    Uint32 bits = 0;
+    int x = 0;
 #if defined(__SSE2__)
-        __m128i tops = _mm_setzero_si128();
-        for (; x + 4 <= picture->w; x += 4)
-            tops = _mm_or_si128(tops, _mm_loadu_si128((const __m128i*)(row + x)));
-        Uint32 lanes[4];
-        _mm_storeu_si128((__m128i*)lanes, tops);
-        top = (lanes[0] | lanes[1] | lanes[2] | lanes[3]) & unused;
+    __m128i any = _mm_setzero_si128();
+    for (; x + 4 <= n; x += 4)
+        any = _mm_or_si128(any, _mm_loadu_si128((const __m128i*)(row + x)));
+    Uint32 lanes[4];
+    _mm_storeu_si128((__m128i*)lanes, any);
+    bits = lanes[0] | lanes[1] | lanes[2] | lanes[3];
 #endif
-        for (; x < picture->w; x++)
-            top |= row[x] & unused;
-        if (top != 0)
-            return;
-    }
-    SDL_SetColorKey(picture, 0, 0);
+    for (; x < n; x++)
+        bits |= row[x];
+    return bits;
 }
 
 // Where a keyed picture shows: for each row, the runs of pixels that are not
@@ -152,41 +156,66 @@ struct PictureRuns {
     Uint16* run;    // two entries a run: its first column and its length
 };
 
-// The runs of a keyed picture draw copies itself, or none (null fields) when it
-// has no key or when the table would take more than a quarter of the picture's
-// own bytes (a picture of scattered single pixels is drawn by testing each).
-static PictureRuns findRuns(const SDL_Surface* picture) {
+// Looks once through a picture just read, for what draw needs to know:
+// - A picture with no pixel of the key colour (the star field, the opaque pause
+//   layer) has nothing to leave out: its key is dropped, so that draw copies its
+//   rows whole instead of testing every pixel. Only when every unused top byte
+//   is already clear, since the keyed copy clears it and a whole-row copy keeps it.
+// - A picture that keeps its key gets its runs, or none (null fields) when the
+//   table would take more than a quarter of the picture's own bytes (a picture
+//   of scattered single pixels is drawn by testing each).
+// A picture that is not one draw copies itself (see plain32) is left as it is.
+static PictureRuns scanPicture(SDL_Surface* picture) {
     PictureRuns runs = {0, 0};
     if (!(picture->flags & SDL_SRCCOLORKEY) || !plain32(picture))
         return runs;
-    const Uint32 key = picture->format->colorkey;
+    const SDL_PixelFormat* f = picture->format;
+    const Uint32 key = f->colorkey;
+    const Uint32 unused = ~(f->Rmask | f->Gmask | f->Bmask);
     const int w = picture->w, h = picture->h;
-    long count = 0;
-    for (int pass = 0; pass < 2; pass++) {
-        count = 0;
-        for (int y = 0; y < h; y++) {
-            const Uint32* row = (const Uint32*)((const Uint8*)picture->pixels + y * picture->pitch);
-            if (pass == 1)
-                runs.rowStart[y] = (int)count;
-            for (int x = nextColumn(row, 0, w, key, false); x < w; x = nextColumn(row, x, w, key, false)) {
-                int first = x;
-                x = nextColumn(row, x, w, key, true);
-                if (pass == 1) {
-                    runs.run[2 * count] = (Uint16)first;
-                    runs.run[2 * count + 1] = (Uint16)(x - first);
-                }
-                count++;
+    // Run entries the table may hold within its quarter of the picture's bytes.
+    // The room is taken whole, but only the pages written to are ever used.
+    const long room = ((long)picture->pitch * h / 4 - (h + 1) * (long)sizeof(int)) / (long)sizeof(Uint16);
+    bool tooMany = room < 0;
+    Uint16* found = tooMany ? 0 : new Uint16[room + 1];
+    int* rowStart = new int[h + 1];
+    long n = 0;        // run entries found
+    bool anyKey = false;
+    Uint32 tops = 0;   // the unused top bits of the pixels, while no key is seen
+    for (int y = 0; y < h && !(anyKey && tooMany); y++) {
+        const Uint32* row = (const Uint32*)((const Uint8*)picture->pixels + y * picture->pitch);
+        rowStart[y] = (int)(n / 2);
+        if (w > 0 && row[0] == key)
+            anyKey = true;
+        for (int x = nextColumn(row, 0, w, key, false); x < w; x = nextColumn(row, x, w, key, false)) {
+            int first = x;
+            x = nextColumn(row, x, w, key, true);
+            if (x < w)
+                anyKey = true;
+            if (!anyKey)
+                tops |= bitsOf(row + first, x - first) & unused;
+            if (n + 2 > room)
+                tooMany = true;
+            if (!tooMany) {
+                found[n++] = (Uint16)first;
+                found[n++] = (Uint16)(x - first);
             }
         }
-        if (pass == 0) {
-            long tableBytes = (h + 1) * (long)sizeof(int) + count * 2 * (long)sizeof(Uint16);
-            if (tableBytes > (long)picture->pitch * h / 4)
-                return runs;
-            runs.rowStart = new int[h + 1];
-            runs.run = new Uint16[2 * count + 1];
-        }
     }
-    runs.rowStart[h] = (int)count;
+    rowStart[h] = (int)(n / 2);
+    if (!anyKey && tops == 0) {
+        SDL_SetColorKey(picture, 0, 0);
+        tooMany = true;  // an unkeyed picture needs no runs
+    }
+    if (tooMany) {
+        delete[] found;
+        delete[] rowStart;
+        return runs;
+    }
+    runs.rowStart = rowStart;
+    runs.run = new Uint16[n + 1];
+    memcpy(runs.run, found, (size_t)n * sizeof(Uint16));
+    delete[] found;
     return runs;
 }
 
@@ -215,15 +244,19 @@ static SDL_Surface* loadPicture(const char* file) {
         if (strcmp(cache[i].name, file) == 0)
             return cache[i].surface;
     SDL_Surface* picture = readPicture(file);
-    if (picture)
-        dropUnusedKey(picture);
-    // A missing file is not remembered: it is looked for again next time.
-    if (picture && cached < cacheSize && strlen(file) < sizeof(cache[0].name)) {
+    if (!picture)
+        return 0;  // a missing file is not remembered: it is looked for again next time
+    PictureRuns runs = scanPicture(picture);
+    if (cached < cacheSize && strlen(file) < sizeof(cache[0].name)) {
         snprintf(cache[cached].name, sizeof(cache[cached].name), "%s", file);
         cache[cached].surface = picture;
         cachedRuns[cached].surface = picture;
-        cachedRuns[cached].runs = findRuns(picture);
+        cachedRuns[cached].runs = runs;
         cached++;
+    } else {
+        // Not cached: draw never finds its runs, and copies it by testing each pixel.
+        delete[] runs.rowStart;
+        delete[] runs.run;
     }
     return picture;
 }

@@ -209,7 +209,9 @@ enum Pattern {
     mixed,        // makePicture's pattern: magenta alone and in runs, top bytes
     sparse,       // one pixel in fifty visible, like the pause screen's stars
     bars,         // visible and transparent runs of 1 to 40 pixels, like a craft
-    scattered     // every other pixel visible: too many runs to note
+    scattered,    // every other pixel visible: too many runs to note
+    keyLast,      // no magenta but the last pixel of the last row, top bytes clear
+    keyFirst      // no magenta but the first pixel of the first row, top bytes clear
 };
 
 Uint32 patternPixel(Pattern pattern, int x, int y, Uint32& state) {
@@ -219,6 +221,8 @@ Uint32 patternPixel(Pattern pattern, int x, int y, Uint32& state) {
         v = 0x123456;
     switch (pattern) {
     case opaqueClear:
+    case keyLast:  // their one magenta pixel is set by writeBmp
+    case keyFirst:
         return v;
     case opaqueTop:
         return r % 5 == 0 ? v | 0x5A000000 : v;
@@ -245,6 +249,10 @@ void writeBmp(const std::string& path, int w, int h, Pattern pattern, Uint32 see
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
             pixels[(size_t)y * w + x] = patternPixel(pattern, x, y, state);
+    if (pattern == keyLast)
+        pixels[(size_t)w * h - 1] = magenta;
+    if (pattern == keyFirst)
+        pixels[0] = magenta;
     const Uint32 header = 14 + 40 + 12, image = (Uint32)(w * h * 4);
     const Uint32 fields[] = {header + image, 0, header, 40, (Uint32)w, (Uint32)h};
     std::string out = "BM";
@@ -298,17 +306,38 @@ TEST_F(KeyedBlitTest, ReadPicturesDrawAsSdlDrawsTheirFilesAtEveryPlacement) {
 }
 
 TEST_F(KeyedBlitTest, OnlyAPictureWithNoKeyPixelAndClearTopBytesIsReadWithoutItsKey) {
-    struct Case { Pattern pattern; bool keyKept; };
-    const Case cases[] = {{opaqueClear, false}, {opaqueTop, true}, {mixed, true}, {sparse, true}};
+    // Pictures of 3 by 5 and 1 by 40 are too narrow for any table of runs: the
+    // whole picture is still looked through for the key.
+    struct Case { Pattern pattern; int w, h; bool keyKept; };
+    const Case cases[] = {
+        // pattern     w   h  key kept
+        {opaqueClear, 40, 30, false},
+        {opaqueTop, 40, 30, true},
+        {mixed, 40, 30, true},
+        {sparse, 40, 30, true},
+        {keyLast, 40, 30, true},
+        {keyFirst, 40, 30, true},
+        {opaqueClear, 3, 5, false},
+        {opaqueTop, 3, 5, true},
+        {keyLast, 3, 5, true},
+        {keyFirst, 3, 5, true},
+        {keyLast, 1, 40, true},
+        {opaqueClear, 1, 40, false},
+    };
     std::string dir = testenv::makeTempDir();
+    int file = 0;
     for (const Case& c : cases) {
-        std::string path = dir + "/p" + std::to_string(c.pattern) + ".bmp";
-        writeBmp(path, 40, 30, c.pattern, 5);
+        SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << ", " << c.w << "x" << c.h);
+        std::string path = dir + "/p" + std::to_string(file++) + ".bmp";
+        writeBmp(path, c.w, c.h, c.pattern, 5);
         QuorSprite read;
         read.init();
         read.setSource(path.c_str(), 1);
-        ASSERT_TRUE(read.frames[0]);
-        EXPECT_EQ(c.keyKept, (read.frames[0]->flags & SDL_SRCCOLORKEY) != 0) << "pattern " << c.pattern;
+        SDL_Surface* reference = sdlPicture(path);
+        ASSERT_TRUE(read.frames[0] && reference);
+        EXPECT_EQ(c.keyKept, (read.frames[0]->flags & SDL_SRCCOLORKEY) != 0);
+        compare(read.frames[0], reference, 10, 20);
+        SDL_FreeSurface(reference);
     }
     releasePictures();
 }
