@@ -1,5 +1,6 @@
 // Font loading and text drawing.
 #include "font/SDLFont.h"
+#include "sprite/Clip.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -359,26 +360,7 @@ static void blendPart(SDL_Surface* from, const SDL_Rect& part, SDL_Surface* to, 
     }
     if (h > from->h - fromY)
         h = from->h - fromY;
-    const SDL_Rect& clip = to->clip_rect;
-    int d = clip.x - x;
-    if (d > 0) {
-        w -= d;
-        x += d;
-        fromX += d;
-    }
-    d = x + w - clip.x - clip.w;
-    if (d > 0)
-        w -= d;
-    d = clip.y - y;
-    if (d > 0) {
-        h -= d;
-        y += d;
-        fromY += d;
-    }
-    d = y + h - clip.y - clip.h;
-    if (d > 0)
-        h -= d;
-    if (w <= 0 || h <= 0)
+    if (!clipToSurface(to, x, y, w, h, fromX, fromY))
         return;
     Uint64 partInk = ~(Uint64)0;  // the blocks of columns the part covers
     if (inkRows) {

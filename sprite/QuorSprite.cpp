@@ -1,6 +1,7 @@
 // Loading and drawing of animated sprites.
 #include "sprite/QuorSprite.h"
 #include "platform/Platform.h"
+#include "sprite/Clip.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -434,28 +435,10 @@ static bool clipBlit(const SDL_Surface* from, const SDL_Surface* to, SDL_Rect& r
                      int& fromY) {
     int x = r.x, y = r.y, w = from->w, h = from->h;
     fromX = fromY = 0;
-    const SDL_Rect& clip = to->clip_rect;
-    int d = clip.x - x;
-    if (d > 0) {
-        w -= d;
-        x += d;
-        fromX += d;
-    }
-    d = x + w - clip.x - clip.w;
-    if (d > 0)
-        w -= d;
-    d = clip.y - y;
-    if (d > 0) {
-        h -= d;
-        y += d;
-        fromY += d;
-    }
-    d = y + h - clip.y - clip.h;
-    if (d > 0)
-        h -= d;
+    bool visible = clipToSurface(to, x, y, w, h, fromX, fromY);
     r.x = (Sint16)x;
     r.y = (Sint16)y;
-    if (w <= 0 || h <= 0) {
+    if (!visible) {
         r.w = r.h = 0;
         return false;
     }
