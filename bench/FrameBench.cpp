@@ -14,17 +14,19 @@ namespace {
 
 const int screenBytes = 800 * 600 * 4;
 
-// One game step (keys, world update, every drawing in the game's order, the
-// flip) from the same busy moment each time. Putting the moment back is a plain
-// copy of the level, kept out of the timing (manual time around the step).
-void BM_BusyFrame(benchmark::State& state) {
-    bench::buildBusyWorld();
-    static Level busy;  // static: the level is too large for a benchmark's stack
-    busy = lvl;
-    int busySfy = sfy;
+// Times one game step (keys, world update, every drawing in the game's order,
+// the flip) from the moment set up now, the same each time. Putting the moment
+// back is a plain copy of the level, kept out of the timing (manual time
+// around the step).
+void timeGameSteps(benchmark::State& state) {
+    static Level moment;  // static: the level is too large for a benchmark's stack
+    moment = lvl;
+    int momentSfy = sfy;
+    SDL_Rect momentRect = GOrect;
     for (auto _ : state) {
-        lvl = busy;
-        sfy = busySfy;
+        lvl = moment;
+        sfy = momentSfy;
+        GOrect = momentRect;
         benchmark::ClobberMemory();
         auto start = std::chrono::steady_clock::now();
         gameStep();
@@ -34,28 +36,19 @@ void BM_BusyFrame(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
 }
+
+// A busy moment of play.
+void BM_BusyFrame(benchmark::State& state) {
+    bench::buildBusyWorld();
+    timeGameSteps(state);
+}
 BENCHMARK(BM_BusyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The busy step once the user's ship is lost: the world and the HUD as before,
 // then the blackout over the whole screen and the game-over banner on it.
 void BM_GameOverFrame(benchmark::State& state) {
     bench::buildGameOverWorld();
-    static Level over;
-    over = lvl;
-    int overSfy = sfy;
-    SDL_Rect overRect = GOrect;
-    for (auto _ : state) {
-        lvl = over;
-        sfy = overSfy;
-        GOrect = overRect;
-        benchmark::ClobberMemory();
-        auto start = std::chrono::steady_clock::now();
-        gameStep();
-        benchmark::DoNotOptimize(screen->pixels);
-        benchmark::ClobberMemory();
-        auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    }
+    timeGameSteps(state);
 }
 BENCHMARK(BM_GameOverFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
