@@ -3,11 +3,8 @@
 // transparent and nothing else.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,33 +14,6 @@
 
 namespace {
 
-// Every .bmp under the data folder's Graphics/, as paths relative to the data folder.
-void collect(const std::string& base, const std::string& rel, std::vector<std::string>& out) {
-    DIR* d = opendir((base + "/" + rel).c_str());
-    if (!d)
-        return;
-    while (struct dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n[0] == '.')
-            continue;
-        std::string path = rel + "/" + n;
-        struct stat st;
-        if (stat((base + "/" + path).c_str(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode))
-            collect(base, path, out);
-        else if (n.size() > 4 && n.compare(n.size() - 4, 4, ".bmp") == 0)
-            out.push_back(path);
-    }
-    closedir(d);
-    std::sort(out.begin(), out.end());
-}
-
-std::vector<std::string> bakedPictures() {
-    std::vector<std::string> out;
-    collect(testenv::dataDir(), "Graphics", out);
-    return out;
-}
 
 SDL_Surface* load(const std::string& rel) { return SDL_LoadBMP((testenv::dataDir() + "/" + rel).c_str()); }
 
@@ -85,7 +55,7 @@ const char* const opaqueTiles[] = {"Graphics/starfield.bmp", "Graphics/game/paus
 } // namespace
 
 TEST(BakedPictures, EveryPictureLoadsInTheDisplaysOwnFormat) {
-    std::vector<std::string> all = bakedPictures();
+    std::vector<std::string> all = testenv::bakedPictures();
     ASSERT_FALSE(all.empty()) << "nothing baked under " << testenv::dataDir();
     for (const std::string& rel : all) {
         SDL_Surface* s = load(rel);
@@ -145,7 +115,7 @@ TEST(BakedPictures, TiledBackgroundsRepeatWithoutASeam) {
 
 // A pixel close to magenta but not exactly it would show as a pink fringe.
 TEST(BakedPictures, NoPixelIsCloseToTheColourKeyWithoutBeingIt) {
-    for (const std::string& rel : bakedPictures()) {
+    for (const std::string& rel : testenv::bakedPictures()) {
         SDL_Surface* s = load(rel);
         ASSERT_NE(s, nullptr) << rel;
         SDL_LockSurface(s);
@@ -168,7 +138,7 @@ TEST(BakedPictures, NoPixelIsCloseToTheColourKeyWithoutBeingIt) {
 // Sprites are drawn over the star field: each shows something, and each lets the
 // background through round its shape.
 TEST(BakedPictures, SpritesHaveBothInkAndTransparency) {
-    for (const std::string& rel : bakedPictures()) {
+    for (const std::string& rel : testenv::bakedPictures()) {
         bool opaque = false;
         for (const char* o : opaqueTiles)
             opaque = opaque || rel == o;

@@ -100,7 +100,8 @@ const BadPicture badPictures[] = {
 // GoogleTest prints a case by what it is, not as the struct's raw bytes.
 void PrintTo(const BadPicture& bad, std::ostream* os) { *os << bad.what; }
 
-class BadPictureTest : public ::testing::TestWithParam<BadPicture> {
+// A private screen of one colour, swapped in for each test, to see what a draw changed.
+class PrivateScreenTest : public ::testing::Test {
 protected:
     SDL_Surface* saved;
     SDL_Surface* canvas;
@@ -117,6 +118,8 @@ protected:
         SDL_FreeSurface(canvas);
     }
 };
+
+class BadPictureTest : public PrivateScreenTest, public ::testing::WithParamInterface<BadPicture> {};
 
 // Peak memory of the process so far, in megabytes.
 long peakMegabytes() {
@@ -178,24 +181,8 @@ const NotAFile notFiles[] = {
      }},
 };
 
-// A private screen, as for the broken pictures above.
-class NotAFileTest : public ::testing::Test {
-protected:
-    SDL_Surface* saved;
-    SDL_Surface* canvas;
-
-    void SetUp() override {
-        scripted::reset();
-        saved = screen;
-        canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-        SDL_FillRect(canvas, NULL, 0x102030);
-        screen = canvas;
-    }
-    void TearDown() override {
-        screen = saved;
-        SDL_FreeSurface(canvas);
-    }
-};
+// Files that are not files, drawn on the same private screen.
+typedef PrivateScreenTest NotAFileTest;
 
 TEST_F(NotAFileTest, EveryKindCountsAsMissing) {
     for (const NotAFile& bad : notFiles) {

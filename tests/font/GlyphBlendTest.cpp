@@ -13,21 +13,6 @@
 
 namespace {
 
-Uint32 nextRandom(Uint32& state) {
-    state = state * 1664525u + 1013904223u;
-    return state;
-}
-
-// An 800x600 canvas like the game's screen, of random pixels with random top bytes.
-SDL_Surface* makeCanvas(Uint32 seed) {
-    SDL_Surface* c = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    Uint32 state = seed;
-    for (int y = 0; y < 600; y++)
-        for (int x = 0; x < 800; x++)
-            ((Uint32*)((Uint8*)c->pixels + y * c->pitch))[x] = nextRandom(state);
-    return c;
-}
-
 // Where glyphs are drawn: inside, cut at each side of the screen, and (with
 // `clipped`) around the clip rectangle's corners.
 struct Spot {
@@ -53,8 +38,8 @@ protected:
     SDL_Surface* reference;
 
     void SetUp() override {
-        drawn = makeCanvas(3);
-        reference = makeCanvas(3);
+        drawn = testenv::randomCanvas(3);
+        reference = testenv::randomCanvas(3);
     }
     void TearDown() override {
         SDL_FreeSurface(drawn);

@@ -4,11 +4,9 @@
 // picture read from a file (whose key may be dropped, or whose visible runs are
 // noted, when it is read) must draw as SDL draws that file with its key.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <stdio.h>
 #include <string.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,11 +17,6 @@
 namespace {
 
 // A fixed pseudo-random sequence, so that a failure repeats.
-Uint32 nextRandom(Uint32& state) {
-    state = state * 1664525u + 1013904223u;
-    return state;
-}
-
 const Uint32 magenta = 0x00FF00FF;
 
 // A w by h picture in the screen's layout (or 24-bit), of random colours with
@@ -35,7 +28,7 @@ SDL_Surface* makePicture(int w, int h, int bits, Uint32 seed) {
     for (int y = 0; y < h; y++) {
         Uint8* row = (Uint8*)p->pixels + y * p->pitch;
         for (int x = 0; x < w; x++) {
-            Uint32 r = nextRandom(state);
+            Uint32 r = testenv::nextRandom(state);
             Uint32 v = r >> 8 & 0xFFFFFF;
             switch (r % 7) {
             case 0:
@@ -59,15 +52,6 @@ SDL_Surface* makePicture(int w, int h, int bits, Uint32 seed) {
     }
     SDL_SetColorKey(p, SDL_SRCCOLORKEY, SDL_MapRGB(p->format, 255, 0, 255));
     return p;
-}
-
-SDL_Surface* makeCanvas(Uint32 seed) {
-    SDL_Surface* c = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    Uint32 state = seed;
-    for (int y = 0; y < 600; y++)
-        for (int x = 0; x < 800; x++)
-            ((Uint32*)((Uint8*)c->pixels + y * c->pitch))[x] = nextRandom(state);
-    return c;
 }
 
 struct Placement {
@@ -110,8 +94,8 @@ protected:
     void SetUp() override {
         scripted::reset();
         saved = screen;
-        drawn = makeCanvas(7);
-        reference = makeCanvas(7);
+        drawn = testenv::randomCanvas(7);
+        reference = testenv::randomCanvas(7);
         screen = drawn;
         memset(&s, 0, sizeof(s));
         s.frameCount = 1;
@@ -215,7 +199,7 @@ enum Pattern {
 };
 
 Uint32 patternPixel(Pattern pattern, int x, int y, Uint32& state) {
-    Uint32 r = nextRandom(state);
+    Uint32 r = testenv::nextRandom(state);
     Uint32 v = r >> 8 & 0xFFFFFF;
     if (v == magenta)
         v = 0x123456;
@@ -342,32 +326,13 @@ TEST_F(KeyedBlitTest, OnlyAPictureWithNoKeyPixelAndClearTopBytesIsReadWithoutIts
     releasePictures();
 }
 
-// Every BMP file below dir, sorted.
-void findPictures(const std::string& dir, std::vector<std::string>& found) {
-    DIR* d = opendir(dir.c_str());
-    if (!d)
-        return;
-    while (dirent* entry = readdir(d)) {
-        std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        std::string path = dir + "/" + name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0)
-            found.push_back(path);
-        else
-            findPictures(path, found);
-    }
-    closedir(d);
-    std::sort(found.begin(), found.end());
-}
-
 // The game's own pictures, read as the game reads them, against SDL's blit of
 // the same files: inside the screen and cut at each side.
 TEST_F(KeyedBlitTest, EveryBakedPictureDrawsAsSdlDrawsIt) {
-    std::vector<std::string> files;
-    findPictures(testenv::dataDir() + "/Graphics", files);
+    std::vector<std::string> files = testenv::bakedPictures();
     ASSERT_GT(files.size(), 50u);
-    for (const std::string& path : files) {
+    for (const std::string& rel : files) {
+        const std::string path = testenv::dataDir() + "/" + rel;
         SCOPED_TRACE(path);
         QuorSprite read;
         read.init();

@@ -1,11 +1,14 @@
 // Shared test helpers.
 #include "support/TestEnv.h"
 
+#include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace testenv {
@@ -51,6 +54,49 @@ void inDir(const std::string& dir, void (*fn)(void*), void* arg) {
     fn(arg);
     if (old[0] && chdir(old) != 0)
         perror("chdir back");
+}
+
+Uint32 nextRandom(Uint32& state) {
+    state = state * 1664525u + 1013904223u;
+    return state;
+}
+
+SDL_Surface* randomCanvas(Uint32 seed) {
+    SDL_Surface* c = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    Uint32 state = seed;
+    for (int y = 0; y < 600; y++)
+        for (int x = 0; x < 800; x++)
+            ((Uint32*)((Uint8*)c->pixels + y * c->pitch))[x] = nextRandom(state);
+    return c;
+}
+
+// Adds every .bmp below base/rel to out, as paths relative to base.
+static void collectPictures(const std::string& base, const std::string& rel,
+                            std::vector<std::string>& out) {
+    DIR* d = opendir((base + "/" + rel).c_str());
+    if (!d)
+        return;
+    while (struct dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n[0] == '.')
+            continue;
+        std::string path = rel + "/" + n;
+        struct stat st;
+        if (stat((base + "/" + path).c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            collectPictures(base, path, out);
+        else if (n.size() > 4 && n.compare(n.size() - 4, 4, ".bmp") == 0)
+            out.push_back(path);
+    }
+    closedir(d);
+}
+
+std::vector<std::string> bakedPictures() {
+    std::vector<std::string> out;
+    collectPictures(dataDir(), "Graphics", out);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 } // namespace testenv

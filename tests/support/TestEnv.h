@@ -3,12 +3,26 @@
 #ifndef DREVAK_TESTENV_H
 #define DREVAK_TESTENV_H
 
+#include <SDL.h>
+
 #include <string>
+#include <vector>
 
 namespace testenv {
 
 // The baked data folder of this build (build/data).
 std::string dataDir();
+
+// A small repeatable pseudo-random generator: the next value from state.
+Uint32 nextRandom(Uint32& state);
+
+// An 800x600 32-bit canvas like the game's screen, of repeatable random pixels
+// (random top bytes too), for comparing two ways of drawing on the same start.
+SDL_Surface* randomCanvas(Uint32 seed);
+
+// Every .bmp under the data folder's Graphics/, sorted, as paths relative to
+// the data folder ("Graphics/enemies/enemy0.bmp").
+std::vector<std::string> bakedPictures();
 
 // A fresh empty temporary folder, removed at the end of the test program.
 std::string makeTempDir();
