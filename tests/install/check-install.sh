@@ -10,15 +10,7 @@ cmake=$2
 identify=/usr/bin/identify
 convert=/usr/bin/convert
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-fatal() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+. "$(dirname "$0")/../support/game-checks.sh"
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/drevak-install.XXXXXX") || fatal "no scratch folder"
 manifest=$build/install_manifest.txt
@@ -141,58 +133,11 @@ for size in 32 48 64 128 256; do
 done
 
 # --- The launcher ------------------------------------------------------------
-# Starts LAUNCHER from /, in the background, with SDL's dummy video driver;
-# sets game_pid and writes its output to $tmp/NAME.out and $tmp/NAME.err.
-start_from_root() {
-    (cd / && SDL_VIDEODRIVER=dummy exec "$1" --ignored-argument) \
-        >"$tmp/$2.out" 2>"$tmp/$2.err" &
-    game_pid=$!
-}
-
-# Waits up to SECONDS for the process to have exec'd the game; 0 if it did.
-wait_for_game() {
-    tries=$(($1 * 10))
-    while [ "$tries" -gt 0 ]; do
-        exe=$(readlink "/proc/$game_pid/exe" 2>/dev/null) || return 1
-        [ "$exe" = "$(readlink -f "$top/libexec/drevak/drevak")" ] && return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
-
-# True while the started process runs (an ended one stays a zombie until
-# waited for, and kill -0 would still find it).
-running() {
-    state=$(sed 's/.*) //' "/proc/$game_pid/stat" 2>/dev/null | cut -c1)
-    [ -n "$state" ] && [ "$state" != Z ]
-}
-
-# Stops the game with SIGTERM (SDL turns it into a quit request) and sets
-# game_status to its exit status; a game that does not stop within 5 s is
-# killed and game_status is "killed".
-stop_game() {
-    kill -TERM "$game_pid" 2>/dev/null
-    tries=50
-    while running && [ "$tries" -gt 0 ]; do
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    if running; then
-        kill -KILL "$game_pid" 2>/dev/null
-        wait "$game_pid"
-        game_status=killed
-    else
-        wait "$game_pid"
-        game_status=$?
-    fi
-    game_pid=""
-}
-
 data=$(readlink -f "$top/share/drevak")
 
-start_from_root "$top/bin/drevak" direct
-if ! wait_for_game 5; then
+game=$top/libexec/drevak/drevak
+start_from_root direct "$top/bin/drevak" --ignored-argument
+if ! wait_for_game "$game" 5; then
     fail "launcher did not exec the game; stderr: $(cat "$tmp/direct.err")"
 else
     cwd=$(readlink "/proc/$game_pid/cwd")
@@ -209,8 +154,8 @@ fi
 # Through a symbolic link in another folder: the launcher follows it home.
 mkdir -p "$tmp/links"
 ln -s "$top/bin/drevak" "$tmp/links/drevak"
-start_from_root "$tmp/links/drevak" linked
-if ! wait_for_game 5; then
+start_from_root linked "$tmp/links/drevak" --ignored-argument
+if ! wait_for_game "$game" 5; then
     fail "launcher reached through a link did not exec the game; stderr: $(cat "$tmp/linked.err")"
 else
     cwd=$(readlink "/proc/$game_pid/cwd")
@@ -269,8 +214,4 @@ expected="./opt/drevak-test/share/applications/other.desktop \
 ./opt/drevak-test/share/icons/hicolor/48x48/apps/other.png "
 [ "$left" = "$expected" ] || fail "after uninstall the files left are: $left; expected: $expected"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "install test: all checks passed"
+finish "install test"

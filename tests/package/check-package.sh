@@ -10,15 +10,7 @@ repo=$1
 version=$2
 jobs=4
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-fatal() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+. "$(dirname "$0")/../support/game-checks.sh"
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/drevak-package.XXXXXX") || fatal "no scratch folder"
 game_pid=""
@@ -162,51 +154,19 @@ exec_name=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/drevak.desktop")
 [ -x "$root/usr/games/$exec_name" ] || fail "desktop entry runs '$exec_name', not in /usr/games"
 
 # --- The unpacked game ----------------------------------------------------
-# True while the started process runs (an ended one stays a zombie until
-# waited for, and kill -0 would still find it).
-running() {
-    state=$(sed 's/.*) //' "/proc/$game_pid/stat" 2>/dev/null | cut -c1)
-    [ -n "$state" ] && [ "$state" != Z ]
-}
-
-(cd / && SDL_VIDEODRIVER=dummy exec "$root/usr/games/drevak") >"$tmp/game.out" 2>"$tmp/game.err" &
-game_pid=$!
-game=$(readlink -f "$root/usr/lib/games/drevak/drevak")
+start_from_root game "$root/usr/games/drevak"
+game=$root/usr/lib/games/drevak/drevak
 data=$(readlink -f "$root/usr/share/games/drevak")
-tries=50
-while [ "$(readlink "/proc/$game_pid/exe" 2>/dev/null)" != "$game" ] && [ "$tries" -gt 0 ]; do
-    sleep 0.1
-    tries=$((tries - 1))
-done
-if [ "$(readlink "/proc/$game_pid/exe" 2>/dev/null)" != "$game" ]; then
+if ! wait_for_game "$game" 5; then
     fail "the launcher did not start $game; stderr: $(cat "$tmp/game.err")"
 else
     cwd=$(readlink "/proc/$game_pid/cwd")
     [ "$cwd" = "$data" ] || fail "game runs in $cwd, expected its data folder $data"
     sleep 2
     running || fail "game stopped within two seconds of start; stderr: $(cat "$tmp/game.err")"
-    # SDL turns SIGTERM into a quit request.
-    kill -TERM "$game_pid" 2>/dev/null
-    tries=50
-    while running && [ "$tries" -gt 0 ]; do
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    if running; then
-        kill -KILL "$game_pid" 2>/dev/null
-        wait "$game_pid"
-        fail "game did not end within 5 s of a quit request"
-    else
-        wait "$game_pid"
-        status=$?
-        [ "$status" = 0 ] || fail "game asked to quit ended with status $status, expected 0"
-    fi
-    game_pid=""
+    stop_game
+    [ "$game_status" = 0 ] || fail "game asked to quit ended with status $game_status, expected 0"
     [ -s "$tmp/game.err" ] && fail "game wrote to stderr: $(cat "$tmp/game.err")"
 fi
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "package test: all checks passed ($(basename "$deb"))"
+finish "package test ($(basename "$deb"))"

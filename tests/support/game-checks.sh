@@ -1,0 +1,74 @@
+# Shared by the install and package tests (sourced): counting failed checks,
+# and starting, watching and stopping an installed game. The sourcing script
+# sets tmp (its scratch folder) and clears game_pid before it starts a game.
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+fatal() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts LAUNCHER [ARGS...] from /, in the background, with SDL's dummy video
+# driver; sets game_pid and writes its output to $tmp/NAME.out and $tmp/NAME.err.
+# Usage: start_from_root NAME LAUNCHER [ARGS...]
+start_from_root() {
+    name=$1
+    shift
+    (cd / && SDL_VIDEODRIVER=dummy exec "$@") >"$tmp/$name.out" 2>"$tmp/$name.err" &
+    game_pid=$!
+}
+
+# Waits up to SECONDS for the started process to have exec'd the program GAME;
+# 0 if it did.
+wait_for_game() {
+    want=$(readlink -f "$1")
+    tries=$(($2 * 10))
+    while [ "$tries" -gt 0 ]; do
+        exe=$(readlink "/proc/$game_pid/exe" 2>/dev/null) || return 1
+        [ "$exe" = "$want" ] && return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+# True while the started process runs (an ended one stays a zombie until
+# waited for, and kill -0 would still find it).
+running() {
+    state=$(sed 's/.*) //' "/proc/$game_pid/stat" 2>/dev/null | cut -c1)
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# Stops the game with SIGTERM (SDL turns it into a quit request) and sets
+# game_status to its exit status; a game that does not stop within 5 s is
+# killed and game_status is "killed".
+stop_game() {
+    kill -TERM "$game_pid" 2>/dev/null
+    tries=50
+    while running && [ "$tries" -gt 0 ]; do
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    if running; then
+        kill -KILL "$game_pid" 2>/dev/null
+        wait "$game_pid"
+        game_status=killed
+    else
+        wait "$game_pid"
+        game_status=$?
+    fi
+    game_pid=""
+}
+
+# Ends the test: the count of failed checks and status 1, or NAME's success line.
+finish() {
+    if [ "$failures" -gt 0 ]; then
+        echo "$failures check(s) failed" >&2
+        exit 1
+    fi
+    echo "$1: all checks passed"
+}
