@@ -91,6 +91,7 @@ int startUp() {
     SDL_FillRect(screen, NULL, 0);
     SDL_WM_SetCaption("drevak", "drevak");
     platWatchDisplay();
+    platPrepareMemory();
 
     font1 = loadFont("font1", 1, 1, 1);
     if (!font1)
