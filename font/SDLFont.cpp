@@ -154,6 +154,41 @@ static void findInk(SDLFont* font) {
     }
 }
 
+// The layout of the tinted pixels: red, green, blue and coverage bytes in turn.
+#define rgbaMasks 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000
+
+// SDL_DisplayFormatAlpha converts each pixel on its own, so its result for the
+// 256 tinted pixels that font.raw's bytes give is a table for the whole glyph
+// picture: one lookup a pixel instead of a cleared copy converted afterwards.
+// Fills shownOf and gives SDL's converted row (for its format), or null where
+// the display format is not a plain 32-bit one (then SDL converts the picture).
+static SDL_Surface* convertedTable(Uint32 pixelOf[256], Uint32 shownOf[256]) {
+    SDL_Surface* row = SDL_CreateRGBSurfaceFrom(pixelOf, 256, 1, 32, 256 * 4, rgbaMasks);
+    if (!row)
+        return 0;
+    SDL_Surface* shown = SDL_DisplayFormatAlpha(row);
+    SDL_FreeSurface(row);
+    if (!shown)
+        return 0;
+    if (shown->format->BytesPerPixel != 4 || SDL_MUSTLOCK(shown) || shown->w != 256) {
+        SDL_FreeSurface(shown);
+        return 0;
+    }
+    memcpy(shownOf, shown->pixels, sizeof(Uint32) * 256);
+    return shown;
+}
+
+// A size by size picture over `pixels`, in the format and with the alpha
+// setting of `like` (what SDL_DisplayFormatAlpha gave); null if SDL cannot make it.
+static SDL_Surface* pictureOver(Uint32* pixels, int size, const SDL_Surface* like) {
+    const SDL_PixelFormat* f = like->format;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceFrom(pixels, size, size, 32, size * 4, f->Rmask,
+                                                    f->Gmask, f->Bmask, f->Amask);
+    if (picture)
+        SDL_SetAlpha(picture, like->flags & (SDL_SRCALPHA | SDL_RLEACCEL), f->alpha);
+    return picture;
+}
+
 SDLFont* initFont(const char* folder, float r, float g, float b, float a) {
     return initFont(folder, r, g, b, a, 0);
 }
@@ -188,6 +223,8 @@ SDLFont* initFont(const char* folder, float r, float g, float b, float a, FontEr
     font->imageSize = size;
     font->cellSize = size / 16;
     font->pixels = new unsigned char[(size_t)size * size * 4];
+    font->imagePixels = 0;
+    font->image = 0;
 
     // The four bytes of the pixel that each byte of font.raw gives: the tint and
     // the byte times the coverage multiplier.
@@ -197,7 +234,13 @@ SDLFont* initFont(const char* folder, float r, float g, float b, float a, FontEr
         unsigned char p[4] = {red, green, blue, (unsigned char)(int)(v * a)};
         memcpy(&pixelOf[v], p, 4);
     }
+    // The same 256 pixels in the display format, where SDL's conversion can be
+    // looked up: the glyph picture is then written in the same pass.
+    Uint32 shownOf[256];
+    SDL_Surface* shownFormat = convertedTable(pixelOf, shownOf);
     size_t count = (size_t)size * size;
+    if (shownFormat)
+        font->imagePixels = new Uint32[count];
     errno = 0;
     unsigned char block[rawBlock];
     for (size_t i = 0; i < count; i += rawBlock) {
@@ -206,16 +249,30 @@ SDLFont* initFont(const char* folder, float r, float g, float b, float a, FontEr
         unsigned char* to = font->pixels + i * 4;
         for (size_t k = 0; k < n; k++)
             memcpy(to + k * 4, &pixelOf[block[k]], 4);
+        if (shownFormat) {
+            Uint32* shown = font->imagePixels + i;
+            for (size_t k = 0; k < n; k++)
+                shown[k] = shownOf[block[k]];
+        }
     }
     bool rawRead = closeFontFile(raw, fault);
     if (!rawRead)
         fault.file = "font.raw";
 
-    SDL_Surface* wrap = SDL_CreateRGBSurfaceFrom(font->pixels, size, size, 32, size * 4,
-                                                 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
-    font->image = wrap ? SDL_DisplayFormatAlpha(wrap) : 0;
-    if (wrap)
-        SDL_FreeSurface(wrap);
+    if (shownFormat) {
+        font->image = pictureOver(font->imagePixels, size, shownFormat);
+        SDL_FreeSurface(shownFormat);
+        if (!font->image) {
+            delete[] font->imagePixels;
+            font->imagePixels = 0;
+        }
+    }
+    if (!font->image) {
+        SDL_Surface* wrap = SDL_CreateRGBSurfaceFrom(font->pixels, size, size, 32, size * 4, rgbaMasks);
+        font->image = wrap ? SDL_DisplayFormatAlpha(wrap) : 0;
+        if (wrap)
+            SDL_FreeSurface(wrap);
+    }
 
     font->charWidths = new int[256];
     bool datRead = true;
@@ -481,5 +538,6 @@ void freeFont(SDLFont* font) {
     delete[] font->inkRows;
     if (font->image)
         SDL_FreeSurface(font->image);
+    delete[] font->imagePixels;
     delete font;
 }

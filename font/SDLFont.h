@@ -12,6 +12,7 @@ public:
     int cellSize;          // imageSize / 16
     int* charWidths;       // 256 pen advances, from font.dat
     unsigned char* pixels; // tinted source pixels, RGBA bytes, kept until freeFont
+    Uint32* imagePixels;   // the glyph picture's pixels where initFont made them (else null: SDL's)
     // Where the glyph picture has ink: for each of its rows, bit b set when any
     // of the columns b * inkBlock to b * inkBlock + inkBlock - 1 has coverage.
     // Found by initFont; null when not known (then every row is drawn).

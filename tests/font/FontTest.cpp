@@ -130,6 +130,63 @@ TEST(FontLoad, CoverageMultiplierScalesAlpha) {
     freeFont(full);
 }
 
+// The glyph picture is written while font.raw is read, from SDL's conversion of
+// the 256 tinted pixels: it must be the picture SDL_DisplayFormatAlpha makes of
+// the kept tinted pixels, in format, alpha setting and every byte. The game's
+// three fonts, and a font of every coverage value with odd sizes, tints and a
+// partial coverage multiplier.
+TEST(FontLoad, TheGlyphPictureIsSdlsConversionOfTheTintedPixels) {
+    std::string data = testenv::dataDir();
+    std::string raw(250 * 250, '\0');
+    for (size_t i = 0; i < raw.size(); i++)
+        raw[i] = (char)(i * 7 % 256);
+    std::string dat = widths(256, 5);
+    std::string every = writeFont("250", raw, &dat);
+    std::string small = writeFont("3", std::string("\x00\x01\x7f\x80\xfe\xff\x10\x20\x30", 9), &dat);
+    struct Case { std::string folder; float r, g, b, a; };
+    const Case cases[] = {
+        {data + "/font1", 1, 1, 1, 1},   // the game's white font
+        {data + "/font2", 1, 1, 0, 1},   // its yellow font
+        {data + "/font2", 1, 0, 0, 1},   // and its red one
+        {every, 1, 0, 1, 0.6f},          // every coverage, at 0.6
+        {every, 2, 0, 1, 1},             // a multiplier of 2 gives 254
+        {small, 0, 1, 0, 1},             // a picture narrower than four pixels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder + " tint " + std::to_string(c.r) + " " + std::to_string(c.g) + " " +
+                     std::to_string(c.b) + " coverage " + std::to_string(c.a));
+        SDLFont* f = initFont(c.folder.c_str(), c.r, c.g, c.b, c.a);
+        ASSERT_NE(nullptr, f);
+        ASSERT_NE(nullptr, f->image);
+        int size = f->imageSize;
+        SDL_Surface* tinted = SDL_CreateRGBSurfaceFrom(f->pixels, size, size, 32, size * 4, 0x000000FF,
+                                                       0x0000FF00, 0x00FF0000, 0xFF000000);
+        ASSERT_NE(nullptr, tinted);
+        SDL_Surface* sdl = SDL_DisplayFormatAlpha(tinted);
+        ASSERT_NE(nullptr, sdl);
+        const SDL_PixelFormat* mine = f->image->format;
+        const SDL_PixelFormat* theirs = sdl->format;
+        EXPECT_EQ(sdl->w, f->image->w);
+        EXPECT_EQ(sdl->h, f->image->h);
+        EXPECT_EQ(theirs->BitsPerPixel, mine->BitsPerPixel);
+        EXPECT_EQ(theirs->Rmask, mine->Rmask);
+        EXPECT_EQ(theirs->Gmask, mine->Gmask);
+        EXPECT_EQ(theirs->Bmask, mine->Bmask);
+        EXPECT_EQ(theirs->Amask, mine->Amask);
+        EXPECT_EQ(theirs->alpha, mine->alpha);
+        const Uint32 blitFlags = SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCEL;
+        EXPECT_EQ(sdl->flags & blitFlags, f->image->flags & blitFlags);
+        int differing = 0;
+        for (int y = 0; y < size && sdl->w == f->image->w && sdl->h == f->image->h; y++)
+            differing += memcmp((Uint8*)sdl->pixels + y * sdl->pitch,
+                                (Uint8*)f->image->pixels + y * f->image->pitch, (size_t)size * 4) != 0;
+        EXPECT_EQ(0, differing) << "rows that differ";
+        SDL_FreeSurface(sdl);
+        SDL_FreeSurface(tinted);
+        freeFont(f);
+    }
+}
+
 TEST(FontLoad, ReadsPastTheEndOfShortFilesGive255) {
     std::string dat = widths(10, 3);
     std::string raw = coverage(16, 0);
