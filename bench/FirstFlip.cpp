@@ -1,10 +1,13 @@
 // libdrevak-first-flip: preloaded into the game (or any SDL 1.2 program) by
 // startup-timer. It notes on a pipe when the program first enters SDL_Init,
-// when its first SDL_SetVideoMode returns, when it first reads a BMP picture and
-// when its first SDL_Flip returns, then ends the program there: the start-up a
-// player waits through is over at that flip.
+// when its first SDL_SetVideoMode returns, when it first reads a BMP picture
+// (opens a file named *.bmp, as the game reads its own pictures, or calls
+// SDL_LoadBMP_RW) and when its first SDL_Flip returns, then ends the program
+// there: the start-up a player waits through is over at that flip.
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -66,12 +69,32 @@ SDL_Surface* SDL_SetVideoMode(int w, int h, int bits, Uint32 flags) {
     return s;
 }
 
+static bool pictureSeen = false;
+
 SDL_Surface* SDL_LoadBMP_RW(SDL_RWops* src, int freesrc) {
-    static bool seen = false;
-    mark("picture", seen);
+    mark("picture", pictureSeen);
     static auto real = next<SDL_Surface* (*)(SDL_RWops*, int)>("SDL_LoadBMP_RW");
     return real(src, freesrc);
 }
+
+// The mode argument is there only when a file is created. open and open64 are
+// one function in the C library, and so they are here (open64 underneath).
+int open(const char* path, int flags, ...) {
+    size_t n = strlen(path);
+    if (n > 4 && strcmp(path + n - 4, ".bmp") == 0)
+        mark("picture", pictureSeen);
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list more;
+        va_start(more, flags);
+        mode = (mode_t)va_arg(more, int);
+        va_end(more);
+    }
+    static auto real = next<int (*)(const char*, int, ...)>("open64");
+    return real(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 int SDL_Flip(SDL_Surface* screen) {
     static auto real = next<int (*)(SDL_Surface*)>("SDL_Flip");

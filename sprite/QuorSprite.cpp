@@ -5,8 +5,10 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -53,21 +55,26 @@ static bool sizeIsSane(SDL_RWops* rw) {
 // Bytes of a picture file read at a time.
 static const size_t pictureBuffer = 65536;
 
-// Opens a picture file for SDL, or gives null. Only a regular file is read: a
-// folder, pipe or device in its place counts as missing. It is opened without
-// blocking (a pipe with no writer would stop the game when the craft first
-// appears) and checked on the open descriptor, so nothing can take its place
-// between the check and the read.
-static SDL_RWops* openPicture(const char* file) {
+// Opens a picture file, or gives -1. Only a regular file is read: a folder,
+// pipe or device in its place counts as missing. It is opened without blocking
+// (a pipe with no writer would stop the game when the craft first appears) and
+// checked on the open descriptor, so nothing can take its place between the
+// check and the read.
+static int openPicture(const char* file) {
     int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return 0;
+        return -1;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        return 0;
+        return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// The open picture file for SDL's reader (which takes it over), or null.
+static SDL_RWops* streamFor(int fd) {
     FILE* f = fdopen(fd, "rb");
     if (!f) {
         close(fd);
@@ -83,16 +90,84 @@ static SDL_RWops* openPicture(const char* file) {
     return rw;
 }
 
-// Reads one BMP file and gives it the magenta colour key; null if it cannot be read.
-static SDL_Surface* readPicture(const char* file) {
-    SDL_RWops* rw = openPicture(file);
-    if (!rw)
+static Uint32 le16(const Uint8* b) { return b[0] | b[1] << 8; }
+static Uint32 le32(const Uint8* b) { return b[0] | b[1] << 8 | b[2] << 16 | (Uint32)b[3] << 24; }
+
+// The baker's pictures are all of one kind: 32-bit BI_BITFIELDS with the
+// screen's masks behind a 40-byte header, rows bottom-up. SDL reads such a file
+// into a cleared picture a row at a time through the stream, so each pixel is
+// written three times after the kernel clears the page. Here the rows go from
+// the file straight to their places in one system call, into memory that is
+// not cleared first. The picture is the one SDL makes (same format, pitch and
+// bytes, top bytes included: the sprite tests compare the two), but its pixels
+// are the game's own (*pixels, freed with it). Any other file, or one cut
+// short, gives null and is left to SDL.
+static SDL_Surface* readBakedPicture(int fd, Uint8** pixels) {
+    *pixels = 0;
+    Uint8 h[66];
+    if (pread(fd, h, sizeof(h), 0) != (ssize_t)sizeof(h))
         return 0;
-    if (!sizeIsSane(rw)) {
-        SDL_RWclose(rw);
+    const Uint32 offset = le32(h + 10);
+    const Sint32 w = (Sint32)le32(h + 18), ht = (Sint32)le32(h + 22);
+    if (h[0] != 'B' || h[1] != 'M' || le32(h + 14) != 40 || le16(h + 26) != 1 || le16(h + 28) != 32 ||
+        le32(h + 30) != 3 || le32(h + 54) != 0x00FF0000 || le32(h + 58) != 0x0000FF00 ||
+        le32(h + 62) != 0x000000FF || offset < sizeof(h) || w < 1 || w > maxPictureSide ||
+        ht < 1 || ht > maxPictureSide)
+        return 0;
+    const size_t pitch = (size_t)w * 4;
+    Uint8* p = (Uint8*)malloc(pitch * ht);
+    if (!p)
+        return 0;
+    // The file's first row is the picture's last: each call fills up to
+    // rowsPerCall rows, from the bottom up.
+    const int rowsPerCall = 1024;
+    struct iovec rows[rowsPerCall];
+    off_t at = offset;
+    for (int done = 0; done < ht;) {
+        int n = ht - done < rowsPerCall ? ht - done : rowsPerCall;
+        for (int i = 0; i < n; i++) {
+            rows[i].iov_base = p + (size_t)(ht - 1 - done - i) * pitch;
+            rows[i].iov_len = pitch;
+        }
+        ssize_t want = (ssize_t)(pitch * n);
+        if (preadv(fd, rows, n, at) != want) {
+            free(p);  // cut short (or a read that failed): SDL says what it makes of it
+            return 0;
+        }
+        at += want;
+        done += n;
+    }
+    SDL_Surface* picture = SDL_CreateRGBSurfaceFrom(p, w, ht, 32, (int)pitch, 0x00FF0000, 0x0000FF00,
+                                                    0x000000FF, 0);
+    if (!picture) {
+        free(p);
         return 0;
     }
-    SDL_Surface* picture = SDL_LoadBMP_RW(rw, 1);
+    *pixels = p;
+    return picture;
+}
+
+// Reads one BMP file and gives it the magenta colour key; null if it cannot be
+// read. *pixels is the picture's memory where the game read it itself (to be
+// freed after the picture), null where SDL did.
+static SDL_Surface* readPicture(const char* file, Uint8** pixels) {
+    *pixels = 0;
+    int fd = openPicture(file);
+    if (fd < 0)
+        return 0;
+    SDL_Surface* picture = readBakedPicture(fd, pixels);
+    if (!picture) {
+        SDL_RWops* rw = streamFor(fd);
+        if (!rw)
+            return 0;
+        if (!sizeIsSane(rw)) {
+            SDL_RWclose(rw);
+            return 0;
+        }
+        picture = SDL_LoadBMP_RW(rw, 1);
+    } else {
+        close(fd);
+    }
     if (picture)
         SDL_SetColorKey(picture, SDL_SRCCOLORKEY, SDL_MapRGB(picture->format, 255, 0, 255));
     return picture;
@@ -227,6 +302,7 @@ static PictureRuns scanPicture(SDL_Surface* picture) {
 struct CachedPicture {
     char name[QuorSprite::nameSize];
     SDL_Surface* surface;
+    Uint8* pixels;  // the surface's memory where the game read it itself, else null
 };
 // Far more than the game's pictures; a name beyond it is simply not cached.
 static const int cacheSize = 256;
@@ -244,13 +320,15 @@ static SDL_Surface* loadPicture(const char* file) {
     for (int i = 0; i < cached; i++)
         if (strcmp(cache[i].name, file) == 0)
             return cache[i].surface;
-    SDL_Surface* picture = readPicture(file);
+    Uint8* pixels;
+    SDL_Surface* picture = readPicture(file, &pixels);
     if (!picture)
         return 0;  // a missing file is not remembered: it is looked for again next time
     PictureRuns runs = scanPicture(picture);
     if (cached < cacheSize && strlen(file) < sizeof(cache[0].name)) {
         snprintf(cache[cached].name, sizeof(cache[cached].name), "%s", file);
         cache[cached].surface = picture;
+        cache[cached].pixels = pixels;
         cachedRuns[cached].surface = picture;
         cachedRuns[cached].runs = runs;
         cached++;
@@ -265,6 +343,7 @@ static SDL_Surface* loadPicture(const char* file) {
 void releasePictures() {
     for (int i = 0; i < cached; i++) {
         SDL_FreeSurface(cache[i].surface);
+        free(cache[i].pixels);
         delete[] cachedRuns[i].runs.rowStart;
         delete[] cachedRuns[i].runs.run;
     }

@@ -26,7 +26,7 @@ std::string goodBmpBytes(int w, int h) {
     SDL_FillRect(s, NULL, 0x3366CC);
     int saved = SDL_SaveBMP(s, path.c_str());
     SDL_FreeSurface(s);
-    return saved == 0 ? readFile(path) : "";
+    return saved == 0 ? testenv::readFile(path) : "";
 }
 
 std::string pixelsOf(SDL_Surface* s) {
@@ -45,17 +45,5 @@ int runCommand(const std::string& command) {
     return WEXITSTATUS(status);
 }
 
-std::string readFile(const std::string& path) {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return "";
-    std::string bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0)
-        bytes.append(buffer, n);
-    fclose(f);
-    return bytes;
-}
 
 } // namespace baddata

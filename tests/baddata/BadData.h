@@ -21,9 +21,6 @@ std::string pixelsOf(SDL_Surface* s);
 // Runs a shell command; its exit status, or -1 if it did not exit normally.
 int runCommand(const std::string& command);
 
-// Reads a whole file ("" if missing).
-std::string readFile(const std::string& path);
-
 } // namespace baddata
 
 #endif

@@ -211,7 +211,7 @@ TEST(BadFont, FolderNameLongerThanThePathBufferGivesNoFont) {
         ASSERT_EQ(0, mkdir(deep.c_str(), 0755));
     }
     baddata::writeGoodFont(deep);
-    ASSERT_EQ("16\n", baddata::readFile(deep + "/font.ini"));
+    ASSERT_EQ("16\n", testenv::readFile(deep + "/font.ini"));
     EXPECT_EQ(NULL, initFont(deep.c_str()));
 }
 

@@ -37,8 +37,8 @@ ReplayResult runReplayFile(const std::string& dir, const std::string& scriptPath
     r.status = baddata::runCommand("cd '" + dir + "' && SDL_VIDEODRIVER=dummy '" DREVAK_REPLAY_BIN
                                    "' '" + scriptPath + "' " + redirect + " 2>'" + scratch +
                                    "/err.txt' </dev/null");
-    r.out = baddata::readFile(scratch + "/out.txt");
-    r.err = baddata::readFile(scratch + "/err.txt");
+    r.out = testenv::readFile(scratch + "/out.txt");
+    r.err = testenv::readFile(scratch + "/err.txt");
     return r;
 }
 
@@ -191,7 +191,7 @@ TEST(BadReplay, MissingScriptFileIsRefused) {
     int status = baddata::runCommand("cd '" + dir + "' && SDL_VIDEODRIVER=dummy '" DREVAK_REPLAY_BIN
                                      "' '" + dir + "/none.txt' >/dev/null 2>'" + dir + "/err.txt'");
     EXPECT_EQ(2, status);
-    EXPECT_EQ(1, countLines(baddata::readFile(dir + "/err.txt")));
+    EXPECT_EQ(1, countLines(testenv::readFile(dir + "/err.txt")));
 }
 
 // The value of "key": in a dump line, as text up to the next comma or brace.
@@ -261,7 +261,7 @@ std::string contentsOf(const std::string& path) {
         return "(none)";
     if (!S_ISREG(st.st_mode))
         return "(mode " + std::to_string(st.st_mode & S_IFMT) + ")";
-    return baddata::readFile(path);
+    return testenv::readFile(path);
 }
 
 TEST_P(BadShotTest, SaidAndStatusOne) {
@@ -329,7 +329,7 @@ TEST(BadReplay, DumpsThatCannotBeWrittenGiveStatusOne) {
         ASSERT_NE((SDL_Surface*)NULL, shot) << to << ": the shot is no picture";
         EXPECT_EQ(800, shot->w);
         SDL_FreeSurface(shot);
-        EXPECT_EQ(std::string::npos, baddata::readFile(dir + "/title.bmp").find("\"screen\""))
+        EXPECT_EQ(std::string::npos, testenv::readFile(dir + "/title.bmp").find("\"screen\""))
             << to << ": a dump went into the shot";
     }
 }
@@ -350,7 +350,7 @@ TEST(BadReplay, OutputsDueAfterTheGameEndedAreNamed) {
               r.err.find("before line 3 (dump at 5000 ms), line 4 (shot \"late.bmp\" at 6000 ms), "
                          "line 5 (dump at 7000 ms) and 4 more\n"))
         << r.err;
-    EXPECT_EQ("", baddata::readFile(dir + "/late.bmp"));
+    EXPECT_EQ("", testenv::readFile(dir + "/late.bmp"));
 }
 
 // A thousand events due at once (the scripted event queue holds 256): none is

@@ -200,7 +200,7 @@ TEST(BadStartup, GameExecutableExitsWithStatusOneAndOneLine) {
     int status = baddata::runCommand("cd '" + dir + "' && SDL_VIDEODRIVER=dummy '" DREVAK_GAME_BIN
                                      "' 2>'" + err + "' </dev/null >/dev/null");
     EXPECT_EQ(1, status);
-    std::string text = baddata::readFile(err);
+    std::string text = testenv::readFile(err);
     EXPECT_EQ(1, countLines(text)) << text;
     EXPECT_EQ(0u, text.find("drevak: cannot load font \"font1\"")) << text;
 }

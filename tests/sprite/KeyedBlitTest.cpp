@@ -370,4 +370,103 @@ TEST_F(KeyedBlitTest, TheStarFieldAndTheBackPauseLayerAreReadWithoutAKey) {
     releasePictures();
 }
 
+// The picture as the game read it (format, pitch and every byte, top bytes
+// included) against the same file read by SDL alone; both missing counts as
+// the same. The key is left out: which pictures keep it is tested above.
+void expectReadAsSdlReadsIt(const std::string& path) {
+    SCOPED_TRACE(path);
+    QuorSprite read;
+    read.init();
+    read.setSource(path.c_str(), 1);
+    SDL_Surface* mine = read.frames[0];
+    SDL_Surface* sdl = sdlPicture(path);
+    ASSERT_EQ(sdl == NULL, mine == NULL);
+    if (!sdl)
+        return;
+    EXPECT_EQ(sdl->w, mine->w);
+    EXPECT_EQ(sdl->h, mine->h);
+    EXPECT_EQ(sdl->pitch, mine->pitch);
+    EXPECT_EQ(sdl->format->BitsPerPixel, mine->format->BitsPerPixel);
+    EXPECT_EQ(sdl->format->Rmask, mine->format->Rmask);
+    EXPECT_EQ(sdl->format->Gmask, mine->format->Gmask);
+    EXPECT_EQ(sdl->format->Bmask, mine->format->Bmask);
+    EXPECT_EQ(sdl->format->Amask, mine->format->Amask);
+    const Uint32 ignored = SDL_SRCCOLORKEY | SDL_PREALLOC;
+    EXPECT_EQ(sdl->flags & ~ignored, mine->flags & ~ignored);
+    if (sdl->w != mine->w || sdl->h != mine->h || sdl->pitch != mine->pitch)
+        return;
+    int rows = 0;
+    for (int y = 0; y < sdl->h; y++)
+        rows += memcmp((Uint8*)sdl->pixels + y * sdl->pitch, (Uint8*)mine->pixels + y * mine->pitch,
+                       (size_t)sdl->w * sdl->format->BytesPerPixel) != 0;
+    EXPECT_EQ(0, rows) << "rows that differ";
+    SDL_FreeSurface(sdl);
+}
+
+void putLe32(std::string& bytes, size_t at, Uint32 v) {
+    for (int i = 0; i < 4; i++)
+        bytes[at + i] = (char)(v >> 8 * i & 0xFF);
+}
+
+// Every baked picture, and files of the baker's kind (read by the game itself)
+// and near it (left to SDL): sizes around the rows read at a time, the pixels
+// further on, cut short, top-down, other masks and depths.
+TEST_F(KeyedBlitTest, PicturesAreReadAsSdlReadsThem) {
+    for (const std::string& rel : testenv::bakedPictures())
+        expectReadAsSdlReadsIt(testenv::dataDir() + "/" + rel);
+
+    std::string dir = testenv::makeTempDir();
+    struct Size { int w, h; Pattern pattern; };
+    const Size sizes[] = {{1, 1, opaqueTop}, {3, 5, mixed}, {800, 600, opaqueTop},
+                          {7, 1024, mixed}, {5, 1025, opaqueTop}, {2, 2100, mixed}};
+    int file = 0;
+    for (const Size& size : sizes) {
+        std::string path = dir + "/size" + std::to_string(file++) + ".bmp";
+        writeBmp(path, size.w, size.h, size.pattern, 500 + file);
+        expectReadAsSdlReadsIt(path);
+    }
+
+    // Changes to a 20 by 12 file of the baker's kind.
+    std::string base = dir + "/base.bmp";
+    writeBmp(base, 20, 12, mixed, 77);
+    const std::string good = testenv::readFile(base);
+    ASSERT_EQ(66u + 20 * 12 * 4, good.size());
+    struct Change { const char* what; std::string bytes; };
+    std::string gap = good;  // 16 bytes between the masks and the pixels
+    gap.insert(66, std::string(16, '\x5a'));
+    putLe32(gap, 10, 66 + 16);
+    std::string topDown = good;
+    putLe32(topDown, 22, (Uint32)-12);
+    std::string otherMasks = good;  // red and blue swapped
+    putLe32(otherMasks, 54, 0x000000FF);
+    putLe32(otherMasks, 62, 0x00FF0000);
+    std::string rgb = good;  // BI_RGB: no masks needed
+    putLe32(rgb, 30, 0);
+    std::string planes = good;
+    planes[26] = 2;
+    std::string tooWide = good;
+    putLe32(tooWide, 18, 5000);
+    const Change changes[] = {
+        {"the file as written", good},
+        {"pixels 16 bytes further on", gap},
+        {"one byte short", good.substr(0, good.size() - 1)},
+        {"one row short", good.substr(0, good.size() - 20 * 4)},
+        {"the header only", good.substr(0, 66)},
+        {"part of the header", good.substr(0, 40)},
+        {"bytes after the pixels", good + std::string(100, '\x11')},
+        {"rows top-down", topDown},
+        {"red and blue masks swapped", otherMasks},
+        {"BI_RGB", rgb},
+        {"two planes", planes},
+        {"wider than any picture", tooWide},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        std::string path = dir + "/change" + std::to_string(file++) + ".bmp";
+        ASSERT_TRUE(testenv::writeFile(path, c.bytes));
+        expectReadAsSdlReadsIt(path);
+    }
+    releasePictures();
+}
+
 } // namespace

@@ -45,6 +45,19 @@ bool writeFile(const std::string& path, const std::string& bytes) {
     return n == bytes.size();
 }
 
+std::string readFile(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return "";
+    std::string bytes;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0)
+        bytes.append(buffer, n);
+    fclose(f);
+    return bytes;
+}
+
 void inDir(const std::string& dir, void (*fn)(void*), void* arg) {
     char old[4096];
     if (!getcwd(old, sizeof(old)))

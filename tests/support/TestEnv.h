@@ -30,6 +30,9 @@ std::string makeTempDir();
 // Writes bytes to a file; returns false if it cannot be written.
 bool writeFile(const std::string& path, const std::string& bytes);
 
+// The whole of a file; empty if it cannot be read.
+std::string readFile(const std::string& path);
+
 // Runs fn with the working directory set to dir, then goes back.
 void inDir(const std::string& dir, void (*fn)(void*), void* arg);
 
