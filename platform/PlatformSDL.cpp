@@ -70,5 +70,13 @@ void platPrepareMemory() {
     if (end > start)
         madvise((void*)start, end - start, MADV_HUGEPAGE);
     free(block);
+    // The heap up to the first 2 MB boundary cannot have large pages (the first
+    // font would land there and take 4 kB faults): that part is taken now and
+    // kept, so that what comes next starts at the boundary. Only its first page
+    // is ever written.
+    if (start > (uintptr_t)block) {
+        void* kept = malloc(start - (uintptr_t)block);
+        (void)kept;
+    }
 #endif
 }

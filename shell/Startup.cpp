@@ -72,6 +72,9 @@ static bool noDisplay() {
 }
 
 int startUp() {
+    // First of all, while the heap is still small: SDL's own screens and the
+    // fonts and pictures then all land in the memory made ready for them.
+    platPrepareMemory();
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) {
         // No sound is ever played: a machine without audio still gets its display.
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -91,7 +94,6 @@ int startUp() {
     SDL_FillRect(screen, NULL, 0);
     SDL_WM_SetCaption("drevak", "drevak");
     platWatchDisplay();
-    platPrepareMemory();
 
     font1 = loadFont("font1", 1, 1, 1);
     if (!font1)
