@@ -56,7 +56,8 @@ void platWatchDisplay() {
 // cost. So the heap is grown once by room for all of it, marked for 2 MB pages
 // (one fault each), and the C library is told to take large blocks from the
 // heap and keep freed ones there instead of mapping and unmapping each.
-// Where the kernel gives no large pages the heap still saves the mappings.
+// Where the kernel gives no large pages the heap still saves the mappings;
+// where free memory is in small pieces it may first compact some, once.
 void platPrepareMemory() {
 #if defined(__GLIBC__) && defined(M_MMAP_THRESHOLD) && defined(MADV_HUGEPAGE)
     const size_t room = 24u << 20, largePage = 2u << 20;
@@ -70,13 +71,12 @@ void platPrepareMemory() {
     if (end > start)
         madvise((void*)start, end - start, MADV_HUGEPAGE);
     free(block);
-    // The heap up to the first 2 MB boundary cannot have large pages (the first
-    // font would land there and take 4 kB faults): that part is taken now and
+    // The heap up to the first 2 MB boundary cannot have large pages (SDL's
+    // screen would land there and take 4 kB faults): that part is taken now and
     // kept, so that what comes next starts at the boundary. Only its first page
     // is ever written.
-    if (start > (uintptr_t)block) {
-        void* kept = malloc(start - (uintptr_t)block);
-        (void)kept;
-    }
+    static void* kept = 0;  // held for the program's life
+    if (start > (uintptr_t)block && !kept)
+        kept = malloc(start - (uintptr_t)block);
 #endif
 }
