@@ -14,27 +14,38 @@ namespace {
 
 const int screenBytes = 800 * 600 * 4;
 
-// Times one game step (keys, world update, every drawing in the game's order,
-// the flip) from the moment set up now, the same each time. Putting the moment
-// back is a plain copy of the level, kept out of the timing (manual time
-// around the step).
-void timeGameSteps(benchmark::State& state) {
-    static Level moment;  // static: the level is too large for a benchmark's stack
-    moment = lvl;
-    int momentSfy = sfy;
-    SDL_Rect momentRect = GOrect;
+// Times `pass` alone on each iteration: `putBack` first sets up the same
+// moment again, outside the timing (manual time around the pass).
+template <typename PutBack, typename Pass>
+void timePasses(benchmark::State& state, PutBack putBack, Pass pass) {
     for (auto _ : state) {
-        lvl = moment;
-        sfy = momentSfy;
-        GOrect = momentRect;
+        putBack();
         benchmark::ClobberMemory();
         auto start = std::chrono::steady_clock::now();
-        gameStep();
+        pass();
         benchmark::DoNotOptimize(screen->pixels);
         benchmark::ClobberMemory();
         auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
+}
+
+// Times one game step (keys, world update, every drawing in the game's order,
+// the flip) from the moment set up now, the same each time. Putting the moment
+// back is a plain copy of the level.
+void timeGameSteps(benchmark::State& state) {
+    static Level moment;  // static: the level is too large for a benchmark's stack
+    moment = lvl;
+    int momentSfy = sfy;
+    SDL_Rect momentRect = GOrect;
+    timePasses(
+        state,
+        [&] {
+            lvl = moment;
+            sfy = momentSfy;
+            GOrect = momentRect;
+        },
+        gameStep);
 }
 
 // A busy moment of play.
@@ -61,17 +72,13 @@ void BM_PausePass(benchmark::State& state) {
     int layerY[3];
     for (int i = 0; i < 3; i++)
         layerY[i] = layers[i]->y;
-    for (auto _ : state) {
-        for (int i = 0; i < 3; i++)
-            layers[i]->y = layerY[i];
-        benchmark::ClobberMemory();
-        auto start = std::chrono::steady_clock::now();
-        pausePass();
-        benchmark::DoNotOptimize(screen->pixels);
-        benchmark::ClobberMemory();
-        auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    }
+    timePasses(
+        state,
+        [&] {
+            for (int i = 0; i < 3; i++)
+                layers[i]->y = layerY[i];
+        },
+        pausePass);
     PAUSED = 0;
 }
 BENCHMARK(BM_PausePass)->UseManualTime()->Unit(benchmark::kMicrosecond);

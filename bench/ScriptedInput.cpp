@@ -22,6 +22,7 @@
 #include "platform/Platform.h"
 #include "platform/Scripted.h"
 #include "tools/replay/ReplayScript.h"
+#include "tools/replay/ScriptInput.h"
 
 namespace {
 
@@ -51,18 +52,12 @@ void endIfOver() {
         exit(0);
 }
 
-// As drevak-replay: at the start of every pass, every input that is due.
+// As drevak-replay: at the start of every pass, every input that is due, as
+// far as the event queue has room.
 void passStart() {
     endIfOver();
-    while (nextInput < inputs.size() && inputs[nextInput].ms <= scripted::now) {
-        const ReplayLine& l = inputs[nextInput++];
-        if (l.verb == verbPress)
-            scripted::press(l.key);
-        else if (l.verb == verbRelease)
-            scripted::release(l.key);
-        else
-            scripted::quit();
-    }
+    while (nextInput < inputs.size() && inputs[nextInput].ms <= scripted::now && roomForInput())
+        queueInput(inputs[nextInput++]);
 }
 
 // Reads the script once, before the game first asks for the clock or an event.

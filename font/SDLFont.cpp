@@ -403,20 +403,9 @@ static void blendRow(const Uint32* from, Uint32* to, int n) {
 static void blendPart(SDL_Surface* from, const SDL_Rect& part, SDL_Surface* to, int x, int y,
                       const Uint64* inkRows = 0, int inkBlock = 0) {
     int fromX = part.x, fromY = part.y, w = part.w, h = part.h;
-    if (fromX < 0) {
-        w += fromX;
-        x -= fromX;
-        fromX = 0;
-    }
-    if (w > from->w - fromX)
-        w = from->w - fromX;
-    if (fromY < 0) {
-        h += fromY;
-        y -= fromY;
-        fromY = 0;
-    }
-    if (h > from->h - fromY)
-        h = from->h - fromY;
+    // The part cut to the picture moves its place on the screen with it.
+    clipSpan(fromX, w, x, 0, from->w);
+    clipSpan(fromY, h, y, 0, from->h);
     if (!clipToSurface(to, x, y, w, h, fromX, fromY))
         return;
     Uint64 partInk = ~(Uint64)0;  // the blocks of columns the part covers

@@ -29,6 +29,15 @@ Uint32 pixelAt(SDL_Surface* s, int x, int y) {
 }
 
 // A private 800x600 screen, cleared to black, swapped in for each test.
+// The pixels of an 800 by 600 canvas that are not black.
+int litPixels(SDL_Surface* canvas) {
+    int lit = 0;
+    for (int y = 0; y < 600; y++)
+        for (int x = 0; x < 800; x++)
+            lit += pixelAt(canvas, x, y) != 0;
+    return lit;
+}
+
 class SpriteTest : public ::testing::Test {
 protected:
     SDL_Surface* saved;
@@ -197,18 +206,10 @@ TEST_F(SpriteTest, ParkedPositionsDrawNothingAndEdgesClip) {
                              {1410065407, 99999999}, {4000, 4000}, {9999999, 300}};
     for (const auto& p : parked)
         draw(s, p[0], p[1]);
-    int lit = 0;
-    for (int y = 0; y < 600; y++)
-        for (int x = 0; x < 800; x++)
-            lit += pixelAt(canvas, x, y) != 0;
-    EXPECT_EQ(0, lit);
+    EXPECT_EQ(0, litPixels(canvas));
 
     draw(s, 780, 590);  // 20 by 10 pixels of it stay on screen
-    lit = 0;
-    for (int y = 0; y < 600; y++)
-        for (int x = 0; x < 800; x++)
-            lit += pixelAt(canvas, x, y) != 0;
-    EXPECT_EQ(20 * 10, lit);
+    EXPECT_EQ(20 * 10, litPixels(canvas));
 }
 
 // Positions pass through SDL's 16-bit rectangles: one that only fits after
@@ -223,11 +224,7 @@ TEST_F(SpriteTest, FarOffPositionsNeverWrapBackIntoView) {
                                {100 - 65536, 300}, {100 + 65536 * 300, 300 - 65536 * 40}};
     for (const auto& p : wrapping)
         draw(s, p[0], p[1]);
-    int lit = 0;
-    for (int y = 0; y < 600; y++)
-        for (int x = 0; x < 800; x++)
-            lit += pixelAt(canvas, x, y) != 0;
-    EXPECT_EQ(0, lit);
+    EXPECT_EQ(0, litPixels(canvas));
 
     draw(s, 100, 466);
     EXPECT_EQ(0xFFFFFFu, pixelAt(canvas, 100, 466));

@@ -95,20 +95,15 @@ looks_like() {
     *) fail "could not compare $1.png with $2" ;;
     esac
 }
-# shows NAME REFERENCE TRIES: the screen comes to show the reference within
-# TRIES screenshots; a busy machine may take a moment to draw a new screen.
-shows() {
-    tries=$3
-    until looks_like "$1" "$2"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.3
-    done
-}
-# hides NAME REFERENCE TRIES: the screen comes to show something else.
-hides() {
-    tries=$3
-    while looks_like "$1" "$2"; do
+# comes_to shows|hides NAME REFERENCE TRIES: within TRIES screenshots the
+# screen comes to show the reference (shows) or something else (hides); a busy
+# machine may take a moment to draw a new screen.
+comes_to() {
+    want=$1
+    tries=$4
+    while :; do
+        if looks_like "$2" "$3"; then seen=shows; else seen=hides; fi
+        [ "$seen" = "$want" ] && return 0
         tries=$((tries - 1))
         [ "$tries" -gt 0 ] || return 1
         sleep 0.3
@@ -124,7 +119,7 @@ alive() {
 }
 
 # The title, once the picture fills the resized window.
-shows title title.bmp 5 || fail "the screen does not show the title (distance $distance)"
+comes_to shows title title.bmp 5 || fail "the screen does not show the title (distance $distance)"
 title=$distance
 
 # shows_game TRIES: the screen comes to show the game as the replay tool draws
@@ -165,13 +160,13 @@ play=$distance
 key p
 sleep 0.3
 alive "on P"
-hides pause game.bmp 3 || fail "P did not pause: the screen still shows the game (distance $distance)"
+comes_to hides pause game.bmp 3 || fail "P did not pause: the screen still shows the game (distance $distance)"
 paused=$distance
 
 key Escape   # leaves the game for the title screen
 sleep 0.5
 alive "when leaving the pause screen"
-shows back title.bmp 3 || fail "Escape on the pause screen did not bring back the title (distance $distance)"
+comes_to shows back title.bmp 3 || fail "Escape on the pause screen did not bring back the title (distance $distance)"
 back=$distance
 
 key Escape   # ends the program

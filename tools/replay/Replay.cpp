@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ReplayScript.h"
+#include "ScriptInput.h"
 #include "level/Level.h"
 #include "platform/Scripted.h"
 #include "shell/Shell.h"
@@ -227,21 +228,11 @@ static void endRunIfOver() {
 }
 
 // Start of every pass: the run ends once its last line has passed; otherwise
-// every input that is due is queued. The event queue has room for
-// scripted::queueCapacity events: when it is full the rest wait, in their
-// order, for the next pass (the game takes every queued event in a pass).
+// every input that is due is queued, as far as the event queue has room.
 static void passStart() {
     endRunIfOver();
-    while (nextInput < inputs.size() && script[inputs[nextInput]].ms <= scripted::now &&
-           scripted::pending() < scripted::queueCapacity) {
-        const ReplayLine& l = script[inputs[nextInput++]];
-        if (l.verb == verbPress)
-            scripted::press(l.key);
-        else if (l.verb == verbRelease)
-            scripted::release(l.key);
-        else
-            scripted::quit();
-    }
+    while (nextInput < inputs.size() && script[inputs[nextInput]].ms <= scripted::now && roomForInput())
+        queueInput(script[inputs[nextInput++]]);
 }
 
 // Every flip: due shots and dumps see this frame.
