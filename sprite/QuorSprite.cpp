@@ -438,7 +438,8 @@ static void keyedRow(const Uint32* from, Uint32* to, int w, Uint32 key, Uint32 r
             to[x] = from[x] & rgb;
 }
 
-// Pictures at most this wide are drawn by selectRow rather than by their runs.
+// Pictures at most this wide that the screen's edges cut are drawn by selectRow
+// rather than by their runs (drawn whole, runsWhole takes them).
 static const int narrowPicture = 16;
 
 #if defined(__SSE2__)
@@ -506,6 +507,39 @@ static void runsRow(const Uint32* from, Uint32* to, const Uint16* run, int runs,
     }
 }
 
+// A keyed picture with runs drawn whole (nothing of it clipped) at `target`:
+// the rows are walked without runsRow's cuts. A run of fewer than four pixels
+// is written as the four pixels from its first (moved left at the picture's
+// right side), each chosen between picture and screen by the key, in one step
+// instead of a copy a pixel: a craft's rows hold many such runs, and a bullet's
+// rows little else.
+static void runsWhole(const SDL_Surface* from, Uint8* target, int toPitch, const PictureRuns& runs,
+                      Uint32 key, Uint32 rgb) {
+    const Uint8* source = (const Uint8*)from->pixels;
+    const Uint16* run = runs.run;
+#if defined(__SSE2__)
+    const __m128i keys = _mm_set1_epi32((int)key), rgbMask = _mm_set1_epi32((int)rgb);
+    const int lastFour = from->w - 4;  // negative for a picture narrower than four
+#else
+    (void)key;
+#endif
+    for (int row = 0; row < from->h; row++, source += from->pitch, target += toPitch) {
+        const Uint16* end = runs.run + 2 * runs.rowStart[row + 1];
+        for (; run < end; run += 2) {
+            const Uint32* s = (const Uint32*)source;
+            Uint32* t = (Uint32*)target;
+#if defined(__SSE2__)
+            if (run[1] < 4 && lastFour >= 0) {
+                int c = run[0] < lastFour ? run[0] : lastFour;
+                keyedFour(s + c, t + c, keys, rgbMask);
+                continue;
+            }
+#endif
+            copyClearingTop(s + run[0], t + run[0], run[1], rgb);
+        }
+    }
+}
+
 // Where SDL_BlitSurface(from, NULL, to, &r) writes: the whole picture at
 // (r.x, r.y), clipped by the clip rectangle of `to`. r is left as SDL leaves it
 // (the visible part, or a width and height of 0) and fromX, fromY say where the
@@ -544,6 +578,11 @@ static void copyPicture(SDL_Surface* from, SDL_Surface* to, SDL_Rect& r) {
                (size_t)h * to->pitch);
         return;
     }
+    const PictureRuns runs = keyed ? runsOf(from) : PictureRuns{0, 0};
+    if (runs.rowStart && fromX == 0 && fromY == 0 && w == from->w && h == from->h) {
+        runsWhole(from, (Uint8*)to->pixels + y * to->pitch + x * 4, to->pitch, runs, key, rgb);
+        return;
+    }
 #if defined(__SSE2__)
     if (keyed && w >= 4 && from->w <= narrowPicture) {
         const __m128i keys = _mm_set1_epi32((int)key), rgbMask = _mm_set1_epi32((int)rgb);
@@ -554,7 +593,6 @@ static void copyPicture(SDL_Surface* from, SDL_Surface* to, SDL_Rect& r) {
         return;
     }
 #endif
-    const PictureRuns runs = keyed ? runsOf(from) : PictureRuns{0, 0};
     for (int row = 0; row < h; row++) {
         const Uint32* source = (const Uint32*)((const Uint8*)from->pixels + (fromY + row) * from->pitch);
         Uint32* target = (Uint32*)((Uint8*)to->pixels + (y + row) * to->pitch) + x;

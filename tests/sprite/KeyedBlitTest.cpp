@@ -82,6 +82,8 @@ const Placement placements[] = {
     {15, 30, 797, 50},         // three columns left, fewer than four
     {16, 8, 0, 596},           // four pixels wider, cut at the bottom
     {4, 3, 200, 100},          // the narrowest picture taken four at a time
+    {3, 5, 100, 100},          // narrower than four pixels, whole
+    {6, 4, 500, 300},          // short runs near the right side, whole
 };
 
 class KeyedBlitTest : public ::testing::Test {
