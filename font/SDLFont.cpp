@@ -225,6 +225,7 @@ SDLFont* initFont(const char* folder, float r, float g, float b, float a, FontEr
     font->pixels = new unsigned char[(size_t)size * size * 4];
     font->imagePixels = 0;
     font->image = 0;
+    font->strips = 0;
 
     // The four bytes of the pixel that each byte of font.raw gives: the tint and
     // the byte times the coverage multiplier.
@@ -471,6 +472,158 @@ void fontDrawIMG(SDL_Surface* destination, SDL_Surface* source, int x, int y, in
         SDL_BlitSurface(source, &from, destination, &to);
 }
 
+// Where drawString puts the glyph of code k with its pen `pen` pixels from the
+// text's left: the part of the glyph picture it draws (two pixels wider than its
+// advance, in SDL's 16-bit rectangle), cut to the picture as SDL cuts it, and
+// the column `at` and row `top` of the text where that part lands. False when
+// nothing of it is inside the picture.
+static bool placeGlyph(const SDLFont* font, int k, int pen, int& fromX, int& fromY, int& w, int& h,
+                       int& at, int& top) {
+    int cell = font->cellSize, advance = font->charWidths[k];
+    fromX = (Sint16)((k % 16) * cell + (cell / 2 - advance / 2));
+    fromY = (Sint16)((k / 16) * cell);
+    w = (Uint16)(advance + 2);
+    h = (Uint16)cell;
+    at = pen;
+    top = 0;
+    bool across = clipSpan(fromX, w, at, 0, font->image->w);
+    bool down = clipSpan(fromY, h, top, 0, font->image->h);
+    return across && down;
+}
+
+// A text drawn glyph by glyph blends the two columns where neighbours overlap
+// twice and sets up every glyph anew, which was most of the HUD's cost. So the
+// first time a text is drawn its glyphs are laid side by side in one strip, in
+// the glyph picture's format, and every later draw blends the strip's rows.
+// The screen ends exactly as glyph by glyph: a pixel of no coverage leaves the
+// screen as it is, so each strip pixel holds the one glyph pixel with coverage
+// there; where a later glyph has coverage too, its pixel goes to the strip's
+// extra pixels, blended afterwards in the order the glyphs were drawn.
+struct StripPixel {
+    Uint16 x, y;
+    Uint32 pixel;
+};
+// Texts kept for each font; the game draws at most seven on one screen.
+const int stripSlots = 16;
+// A text laid out larger than this many pixels is drawn glyph by glyph.
+const int maxStripPixels = 32768;
+// Pixels where glyphs with coverage overlap (the HUD's lines of underscores
+// have a few dozen); a text with more is drawn glyph by glyph.
+const int maxStripExtras = 256;
+
+struct TextStrip {
+    bool used;
+    char text[textSize];
+    int advance;     // the pens' sum: the text's width as stringWidth gives it
+    int w, h;        // the strip's size; h is the font's cell
+    Uint32* pixels;  // w by h; null for a text that is drawn glyph by glyph
+    // Row r's coverage lies in the columns inkFrom[r] to inkTo[r] - 1.
+    Uint16 inkFrom[maxFontImageSize / 16], inkTo[maxFontImageSize / 16];
+    StripPixel extra[maxStripExtras];
+    int extras;
+};
+
+struct TextStrips {
+    TextStrip slot[stripSlots];
+    int next;  // the slot a new text takes, in turn
+};
+
+// Lays text out in strip, as drawString would draw it glyph by glyph from the
+// strip's top-left corner; strip.pixels stays null when it cannot be.
+static void layOut(TextStrip& strip, const SDLFont* font, const char* text) {
+    strip.used = true;
+    snprintf(strip.text, sizeof(strip.text), "%s", text);
+    strip.pixels = 0;
+    strip.extras = 0;
+    strip.advance = 0;
+    strip.w = 0;
+    strip.h = font->cellSize;
+    int fromX, fromY, w, h, at, top;
+    for (const char* c = text; *c; c++) {
+        int k = (unsigned char)*c;
+        if (placeGlyph(font, k, strip.advance, fromX, fromY, w, h, at, top) && at + w > strip.w)
+            strip.w = at + w;
+        strip.advance += font->charWidths[k];
+    }
+    if (strip.w == 0 || (long)strip.w * strip.h > maxStripPixels)
+        return;
+    Uint32* pixels = new Uint32[(size_t)strip.w * strip.h]();  // no coverage anywhere
+    const SDL_Surface* image = font->image;
+    int pen = 0;
+    for (const char* c = text; *c; c++) {
+        int k = (unsigned char)*c;
+        if (placeGlyph(font, k, pen, fromX, fromY, w, h, at, top)) {
+            for (int row = 0; row < h; row++) {
+                const Uint32* from = (const Uint32*)((const Uint8*)image->pixels + (fromY + row) * image->pitch) + fromX;
+                Uint32* to = pixels + (size_t)(top + row) * strip.w + at;
+                for (int i = 0; i < w; i++) {
+                    if (!(from[i] >> 24))
+                        continue;
+                    if (!(to[i] >> 24)) {
+                        to[i] = from[i];
+                    } else if (strip.extras < maxStripExtras) {
+                        StripPixel& e = strip.extra[strip.extras++];
+                        e.x = (Uint16)(at + i);
+                        e.y = (Uint16)(top + row);
+                        e.pixel = from[i];
+                    } else {
+                        delete[] pixels;  // too many overlaps
+                        return;
+                    }
+                }
+            }
+        }
+        pen += font->charWidths[k];
+    }
+    for (int row = 0; row < strip.h; row++) {
+        const Uint32* p = pixels + (size_t)row * strip.w;
+        int first = 0, end = strip.w;
+        while (first < end && !(p[first] >> 24))
+            first++;
+        while (end > first && !(p[end - 1] >> 24))
+            end--;
+        strip.inkFrom[row] = (Uint16)first;
+        strip.inkTo[row] = (Uint16)end;
+    }
+    strip.pixels = pixels;
+}
+
+// The strip of text in font, laid out now if it is not kept yet.
+static const TextStrip& stripOf(SDLFont* font, const char* text) {
+    if (!font->strips)
+        font->strips = new TextStrips();
+    TextStrips& strips = *font->strips;
+    for (int i = 0; i < stripSlots; i++)
+        if (strips.slot[i].used && strcmp(strips.slot[i].text, text) == 0)
+            return strips.slot[i];
+    TextStrip& strip = strips.slot[strips.next];
+    strips.next = (strips.next + 1) % stripSlots;
+    delete[] strip.pixels;
+    layOut(strip, font, text);
+    return strip;
+}
+
+// The strip blended onto `to` with its top-left corner at (x, y), cut to the
+// clip rectangle of `to`: the rows, then the extra pixels in order.
+static void blendStrip(const TextStrip& strip, SDL_Surface* to, int x, int y) {
+    for (int row = 0; row < strip.h; row++) {
+        int fromX = strip.inkFrom[row], fromY = row, w = strip.inkTo[row] - fromX, h = 1;
+        int atX = x + fromX, atY = y + row;
+        if (w <= 0 || !clipToSurface(to, atX, atY, w, h, fromX, fromY))
+            continue;
+        blendRow(strip.pixels + (size_t)fromY * strip.w + fromX,
+                 (Uint32*)((Uint8*)to->pixels + atY * to->pitch) + atX, w);
+    }
+    const SDL_Rect& clip = to->clip_rect;
+    for (int i = 0; i < strip.extras; i++) {
+        int atX = x + strip.extra[i].x, atY = y + strip.extra[i].y;
+        if (atX < clip.x || atX >= clip.x + clip.w || atY < clip.y || atY >= clip.y + clip.h)
+            continue;
+        Uint32* p = (Uint32*)((Uint8*)to->pixels + atY * to->pitch) + atX;
+        *p = blendPixel(strip.extra[i].pixel, *p);
+    }
+}
+
 // fontDrawIMG for a part of font's own glyph picture: its ink rows are known.
 static void drawGlyph(SDL_Surface* destination, SDLFont* font, int x, int y, int w, int h,
                       int sourceX, int sourceY) {
@@ -491,6 +644,14 @@ void drawString(SDL_Surface* destination, SDLFont* font, int x, int y, const cha
     va_end(args);
     if (!font || !font->image)
         return;
+    if (font->inkRows && blendFits(font->image, destination) && y >= -32768 && y <= 32767) {
+        const TextStrip& strip = stripOf(font, text);
+        // Each glyph's place must be the same in SDL's 16-bit rectangles.
+        if (strip.pixels && x >= -32768 && x + strip.advance <= 32767) {
+            blendStrip(strip, destination, x, y);
+            return;
+        }
+    }
 
     int cell = font->cellSize;
     int pen = 0;
@@ -525,6 +686,11 @@ void freeFont(SDLFont* font) {
     delete[] font->charWidths;
     delete[] font->pixels;
     delete[] font->inkRows;
+    if (font->strips) {
+        for (int i = 0; i < stripSlots; i++)
+            delete[] font->strips->slot[i].pixels;
+        delete font->strips;
+    }
     if (font->image)
         SDL_FreeSurface(font->image);
     delete[] font->imagePixels;

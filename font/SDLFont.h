@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+struct TextStrips;  // the texts drawString has laid out (see SDLFont.cpp)
+
 class SDLFont {
 public:
     SDL_Surface* image;    // glyph picture in the display format, per-pixel alpha
@@ -18,6 +20,10 @@ public:
     // Found by initFont; null when not known (then every row is drawn).
     Uint64* inkRows;
     int inkBlock;
+    // Texts drawn before, each laid out once as one strip of pixels, so that a
+    // text drawn again is blended a row at a time (see drawString). Made on the
+    // first draw, freed by freeFont; only for fonts that initFont made.
+    TextStrips* strips;
 };
 
 // Largest picture side a font.ini may ask for.

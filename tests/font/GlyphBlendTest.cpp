@@ -1,8 +1,10 @@
 // fontDrawIMG and drawString blend the glyph picture onto the screen themselves
 // instead of through SDL's per-pixel alpha blit (drawString passing over the
-// glyph rows without ink): they must leave exactly the pixels SDL leaves, for
-// every glyph of the game's fonts, at the screen's edges and inside a clip
-// rectangle, and for parts of the picture that reach past its sides.
+// glyph rows without ink, and blending a text drawn before from the strip its
+// first draw laid out): they must leave exactly the pixels SDL leaves, for
+// every glyph of the game's fonts and for whole texts, at the screen's edges
+// and inside a clip rectangle, and for parts of the picture that reach past its
+// sides.
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -157,6 +159,120 @@ TEST_F(GlyphBlendTest, PartsReachingPastThePictureAreCutAsSdlCutsThem) {
         EXPECT_EQ(0, compare(font->image, p.x, p.y, p.w, p.h, p.sourceX, p.sourceY, false))
             << "part at (" << p.sourceX << ", " << p.sourceY << ") " << p.w << "x" << p.h;
     freeFont(font);
+}
+
+// SDL's blits of text's glyphs one after the other, as drawString places them,
+// onto the reference.
+void sdlText(SDL_Surface* reference, SDLFont* font, int x, int y, const std::string& text) {
+    int cell = font->cellSize, pen = 0;
+    for (unsigned char k : text) {
+        int w = font->charWidths[k];
+        SDL_Rect from = {(Sint16)((k % 16) * cell + (cell / 2 - w / 2)), (Sint16)((k / 16) * cell),
+                         (Uint16)(w + 2), (Uint16)cell};
+        SDL_Rect to = {(Sint16)(x + pen), (Sint16)y, 0, 0};
+        SDL_BlitSurface(font->image, &from, reference, &to);
+        pen += w;
+    }
+}
+
+// Whole texts, where neighbouring glyphs overlap and a text drawn again is
+// blended from what its first draw laid out: the screen must end as SDL leaves
+// it after blitting the glyphs one by one, the first time and every time after.
+TEST_F(GlyphBlendTest, TextsBlendAsSdlBlendsTheirGlyphsInTurn) {
+    std::string data = testenv::dataDir();
+    std::string everyCode;
+    for (int k = 1; k < 256; k++)
+        everyCode += (char)k;
+    const std::string texts[] = {
+        "_____________",  // underscores: every neighbour overlaps with coverage
+        "Drevak coming in FAST! Hold the line, the Star Gazer is near",
+        "I'm no fighter, but the Star Gazer's got better stuff than you do!",
+        "Score: 123450",
+        everyCode,                  // every glyph, and wider than a strip may be in font1
+        std::string(200, 'W'),      // wider than a strip may be in font2 too
+    };
+    struct Tint { const char* folder; float r, g, b; };
+    const Tint fonts[] = {{"font1", 1, 1, 1}, {"font2", 1, 1, 0}, {"font2", 1, 0, 0}};
+    for (const Tint& t : fonts) {
+        SDLFont* font = initFont((data + "/" + t.folder).c_str(), t.r, t.g, t.b);
+        ASSERT_TRUE(font && font->image);
+        for (int round = 0; round < 2; round++) {
+            for (const Spot& spot : spots) {
+                for (const std::string& text : texts) {
+                    setClip(spot.clipped);
+                    drawString(drawn, font, spot.x, spot.y, "%s", text.c_str());
+                    sdlText(reference, font, spot.x, spot.y, text);
+                    EXPECT_EQ(0, differing()) << t.folder << " " << t.r << t.g << t.b << ", \"" << text.substr(0, 20)
+                                              << "\" at (" << spot.x << ", " << spot.y << ")"
+                                              << (spot.clipped ? " clipped" : "") << ", round " << round;
+                }
+            }
+        }
+        // SDL's rectangles hold 16 bits: a place past them wraps round into
+        // view for each glyph on its own, as it did before texts were kept.
+        setClip(false);
+        for (int x : {65536 + 200, 32767 - 30, -65536 + 100}) {
+            drawString(drawn, font, x, 300, "%s", texts[1].c_str());
+            sdlText(reference, font, x, 300, texts[1]);
+            EXPECT_EQ(0, differing()) << t.folder << ", text at x " << x;
+        }
+        freeFont(font);
+    }
+}
+
+// Glyphs that all land on one place (a width table of zeros) overlap many deep:
+// up to the extra pixels a strip may hold they are laid out, past that they are
+// drawn glyph by glyph, and either way the screen ends as SDL leaves it.
+TEST_F(GlyphBlendTest, GlyphsStackedManyDeepBlendAsSdlBlendsThem) {
+    std::string dir = testenv::makeTempDir();
+    std::string raw(256 * 256, '\0');
+    for (size_t i = 0; i < raw.size(); i++)
+        raw[i] = (char)(i * 13 % 251);
+    ASSERT_TRUE(testenv::writeFile(dir + "/font.ini", "256\n"));
+    ASSERT_TRUE(testenv::writeFile(dir + "/font.raw", raw));
+    ASSERT_TRUE(testenv::writeFile(dir + "/font.dat", std::string(256, '\0')));
+    SDLFont* font = initFont(dir.c_str(), 1, 1, 0);
+    ASSERT_TRUE(font && font->image);
+    for (int n : {1, 2, 3, 20, 200}) {
+        std::string text(n, 'a');
+        for (int i = 0; i < n; i++)
+            text[i] = (char)('a' + i % 3);
+        for (int round = 0; round < 2; round++) {
+            drawString(drawn, font, 300, 200, "%s", text.c_str());
+            sdlText(reference, font, 300, 200, text);
+            EXPECT_EQ(0, differing()) << n << " glyphs, round " << round;
+        }
+    }
+    freeFont(font);
+}
+
+// The texts a font keeps are its own and go with it: a font loaded after one
+// was freed (often at the same address) draws its own pixels, and a font keeps
+// drawing right after more texts than it keeps have pushed the first one out.
+TEST_F(GlyphBlendTest, KeptTextsGoWithTheirFontAndMakeRoomInTurn) {
+    std::string folder = testenv::dataDir() + "/font2";
+    SDLFont* yellow = initFont(folder.c_str(), 1, 1, 0);
+    ASSERT_TRUE(yellow);
+    drawString(drawn, yellow, 100, 100, "Last Kill:");
+    sdlText(reference, yellow, 100, 100, "Last Kill:");
+    EXPECT_EQ(0, differing());
+    freeFont(yellow);
+    SDLFont* red = initFont(folder.c_str(), 1, 0, 0);
+    ASSERT_TRUE(red);
+    drawString(drawn, red, 100, 100, "Last Kill:");
+    sdlText(reference, red, 100, 100, "Last Kill:");
+    EXPECT_EQ(0, differing()) << "the red font after the yellow one was freed";
+    for (int i = 0; i < 40; i++) {
+        std::string text = "Score: " + std::to_string(i * 150);
+        drawString(drawn, red, 200, 300 + i % 10 * 20, "%s", text.c_str());
+        sdlText(reference, red, 200, 300 + i % 10 * 20, text);
+        if (i % 5 == 0) {
+            drawString(drawn, red, 100, 100, "Last Kill:");
+            sdlText(reference, red, 100, 100, "Last Kill:");
+        }
+    }
+    EXPECT_EQ(0, differing()) << "texts drawn in turn with the first one again";
+    freeFont(red);
 }
 
 } // namespace
