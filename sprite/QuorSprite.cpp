@@ -230,6 +230,8 @@ static Uint32 bitsOf(const Uint32* row, int n) {
 struct PictureRuns {
     int* rowStart;  // h + 1 entries: row r's runs are numbers rowStart[r] to rowStart[r + 1] - 1
     Uint16* run;    // two entries a run: its first column and its length
+    int firstRow, endRow;  // the rows from firstRow to endRow - 1 hold every run
+    bool topsClear;        // no run's pixel has an unused top bit set: runs copy as they are
 };
 
 // Looks once through a picture just read, for what draw needs to know:
@@ -242,7 +244,7 @@ struct PictureRuns {
 //   of scattered single pixels is drawn by testing each).
 // A picture that is not one draw copies itself (see plain32) is left as it is.
 static PictureRuns scanPicture(SDL_Surface* picture) {
-    PictureRuns runs = {0, 0};
+    PictureRuns runs = {0, 0, 0, 0, false};
     if (!(picture->flags & SDL_SRCCOLORKEY) || !plain32(picture))
         return runs;
     const SDL_PixelFormat* f = picture->format;
@@ -257,7 +259,7 @@ static PictureRuns scanPicture(SDL_Surface* picture) {
     int* rowStart = new int[h + 1];
     long n = 0;        // run entries found
     bool anyKey = false;
-    Uint32 tops = 0;   // the unused top bits of the pixels, while no key is seen
+    Uint32 tops = 0;   // the unused top bits of the pixels that are not the key
     for (int y = 0; y < h && !(anyKey && tooMany); y++) {
         const Uint32* row = (const Uint32*)((const Uint8*)picture->pixels + y * picture->pitch);
         rowStart[y] = (int)(n / 2);
@@ -268,8 +270,7 @@ static PictureRuns scanPicture(SDL_Surface* picture) {
             x = nextColumn(row, x, w, key, true);
             if (x < w)
                 anyKey = true;
-            if (!anyKey)
-                tops |= bitsOf(row + first, x - first) & unused;
+            tops |= bitsOf(row + first, x - first) & unused;
             if (n + 2 > room)
                 tooMany = true;
             if (!tooMany) {
@@ -289,6 +290,13 @@ static PictureRuns scanPicture(SDL_Surface* picture) {
         return runs;
     }
     runs.rowStart = rowStart;
+    runs.firstRow = 0;
+    while (runs.firstRow < h && rowStart[runs.firstRow + 1] == rowStart[runs.firstRow])
+        runs.firstRow++;
+    runs.endRow = h;
+    while (runs.endRow > runs.firstRow && rowStart[runs.endRow - 1] == rowStart[runs.endRow])
+        runs.endRow--;
+    runs.topsClear = tops == 0;
     runs.run = new Uint16[n + 1];
     memcpy(runs.run, found, (size_t)n * sizeof(Uint16));
     delete[] found;
@@ -356,7 +364,7 @@ static PictureRuns runsOf(const SDL_Surface* picture) {
     for (int i = 0; i < cached; i++)
         if (cachedRuns[i].surface == picture)
             return cachedRuns[i].runs;
-    PictureRuns none = {0, 0};
+    PictureRuns none = {0, 0, 0, 0, false};
     return none;
 }
 
@@ -507,23 +515,30 @@ static void runsRow(const Uint32* from, Uint32* to, const Uint16* run, int runs,
     }
 }
 
+// Runs at least this long are copied by memcpy where their top bytes are
+// clear: the C library's copy takes wider steps than copyClearingTop.
+static const int longRun = 24;
+
 // A keyed picture with runs drawn whole (nothing of it clipped) at `target`:
-// the rows are walked without runsRow's cuts. A run of fewer than four pixels
-// is written as the four pixels from its first (moved left at the picture's
-// right side), each chosen between picture and screen by the key, in one step
-// instead of a copy a pixel: a craft's rows hold many such runs, and a bullet's
-// rows little else.
+// only the rows that hold runs are walked, without runsRow's cuts. A run of
+// fewer than four pixels is written as the four pixels from its first (moved
+// left at the picture's right side), each chosen between picture and screen by
+// the key, in one step instead of a copy a pixel: a craft's rows hold many such
+// runs, and a bullet's rows little else. The baked pictures' top bytes are all
+// clear, so their long runs (the cruiser's) are plain copies.
 static void runsWhole(const SDL_Surface* from, Uint8* target, int toPitch, const PictureRuns& runs,
                       Uint32 key, Uint32 rgb) {
-    const Uint8* source = (const Uint8*)from->pixels;
-    const Uint16* run = runs.run;
+    const Uint8* source = (const Uint8*)from->pixels + runs.firstRow * from->pitch;
+    target += runs.firstRow * toPitch;
+    const Uint16* run = runs.run + 2 * runs.rowStart[runs.firstRow];
+    const int copied = runs.topsClear ? longRun : 0x10000;  // runs from this long on are memcpy'd
 #if defined(__SSE2__)
     const __m128i keys = _mm_set1_epi32((int)key), rgbMask = _mm_set1_epi32((int)rgb);
     const int lastFour = from->w - 4;  // negative for a picture narrower than four
 #else
     (void)key;
 #endif
-    for (int row = 0; row < from->h; row++, source += from->pitch, target += toPitch) {
+    for (int row = runs.firstRow; row < runs.endRow; row++, source += from->pitch, target += toPitch) {
         const Uint16* end = runs.run + 2 * runs.rowStart[row + 1];
         for (; run < end; run += 2) {
             const Uint32* s = (const Uint32*)source;
@@ -535,7 +550,10 @@ static void runsWhole(const SDL_Surface* from, Uint8* target, int toPitch, const
                 continue;
             }
 #endif
-            copyClearingTop(s + run[0], t + run[0], run[1], rgb);
+            if (run[1] >= copied)
+                memcpy(t + run[0], s + run[0], (size_t)run[1] * 4);
+            else
+                copyClearingTop(s + run[0], t + run[0], run[1], rgb);
         }
     }
 }
@@ -578,7 +596,7 @@ static void copyPicture(SDL_Surface* from, SDL_Surface* to, SDL_Rect& r) {
                (size_t)h * to->pitch);
         return;
     }
-    const PictureRuns runs = keyed ? runsOf(from) : PictureRuns{0, 0};
+    const PictureRuns runs = keyed ? runsOf(from) : PictureRuns{0, 0, 0, 0, false};
     if (runs.rowStart && fromX == 0 && fromY == 0 && w == from->w && h == from->h) {
         runsWhole(from, (Uint8*)to->pixels + y * to->pitch + x * 4, to->pitch, runs, key, rgb);
         return;
