@@ -498,7 +498,9 @@ static bool placeGlyph(const SDLFont* font, int k, int pen, int& fromX, int& fro
 // The screen ends exactly as glyph by glyph: a pixel of no coverage leaves the
 // screen as it is, so each strip pixel holds the one glyph pixel with coverage
 // there; where a later glyph has coverage too, its pixel goes to the strip's
-// extra pixels, blended afterwards in the order the glyphs were drawn.
+// extra pixels, blended afterwards in the order the glyphs were drawn. The
+// strip keeps each pixel as the two terms of blendPixel: the glyph's part,
+// worked out once, and the weight of the screen's part.
 struct StripPixel {
     Uint16 x, y;
     Uint32 pixel;
@@ -516,7 +518,10 @@ struct TextStrip {
     char text[textSize];
     int advance;     // the pens' sum: the text's width as stringWidth gives it
     int w, h;        // the strip's size; h is the font's cell
-    Uint32* pixels;  // w by h; null for a text that is drawn glyph by glyph
+    // w by h each; null for a text that is drawn glyph by glyph. Each byte of
+    // a pixel blends as glyph + (screen * weight >> 8): see glyphTerm.
+    Uint32* glyph;
+    Uint16* weight;
     // Row r's coverage lies in the columns inkFrom[r] to inkTo[r] - 1.
     Uint16 inkFrom[maxFontImageSize / 16], inkTo[maxFontImageSize / 16];
     StripPixel extra[maxStripExtras];
@@ -528,12 +533,79 @@ struct TextStrips {
     int next;  // the slot a new text takes, in turn
 };
 
+// blendPixel(s, d) is glyph + (d * weight >> 8) in each byte, without carries:
+// for a coverage a of 1 to 254 the glyph's term is s * a >> 8 in each colour
+// byte and a * 255 >> 8 in the top byte, and the weight 255 - a; a pixel of
+// coverage 255 is s itself with weight 0, and one of 0 is nothing with weight
+// 256 (d * 256 >> 8 is d). The two terms never add up past 255.
+static void glyphTerm(Uint32 s, Uint32& glyph, Uint16& weight) {
+    Uint32 a = s >> 24;
+    if (a == 0xFF || a == 0) {
+        glyph = a ? s : 0;
+        weight = a ? 0 : 256;
+        return;
+    }
+    glyph = ((s & 0xFF) * a >> 8) | ((s >> 8 & 0xFF) * a >> 8) << 8 | ((s >> 16 & 0xFF) * a >> 8) << 16 |
+            (a * 0xFF >> 8) << 24;
+    weight = (Uint16)(0xFF - a);
+}
+
+static inline Uint32 blendTerm(Uint32 glyph, Uint16 weight, Uint32 d) {
+    Uint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= ((glyph >> shift & 0xFF) + ((d >> shift & 0xFF) * weight >> 8)) << shift;
+    return out;
+}
+
+#if defined(__SSE2__)
+// blendTerm on four pixels: the screen's bytes spread to 16 bits, times their
+// pixel's weight, shifted back and added to the glyph's term.
+static inline __m128i blendTermsFour(__m128i glyph, __m128i weights, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i twice = _mm_unpacklo_epi16(weights, weights);
+    __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(twice, twice)), 8);
+    __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(twice, twice)), 8);
+    return _mm_add_epi8(_mm_packus_epi16(low, high), glyph);
+}
+#endif
+
+// A row of n strip pixels onto the screen: four at a time (four of no coverage
+// passed over with one test), the last four blended over the row as it was,
+// as blendRow does.
+static void blendTerms(const Uint32* glyph, const Uint16* weight, Uint32* to, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (n >= 4) {
+        const __m128i none = _mm_set1_epi16(256);
+        __m128i dLast = _mm_loadu_si128((const __m128i*)(to + n - 4));
+        for (; i + 4 <= n; i += 4) {
+            __m128i w = _mm_loadl_epi64((const __m128i*)(weight + i));
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi16(w, none)) & 0xFF) == 0xFF)
+                continue;
+            _mm_storeu_si128((__m128i*)(to + i),
+                             blendTermsFour(_mm_loadu_si128((const __m128i*)(glyph + i)), w,
+                                            _mm_loadu_si128((const __m128i*)(to + i))));
+        }
+        if (i < n) {
+            __m128i w = _mm_loadl_epi64((const __m128i*)(weight + n - 4));
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi16(w, none)) & 0xFF) != 0xFF)
+                _mm_storeu_si128((__m128i*)(to + n - 4),
+                                 blendTermsFour(_mm_loadu_si128((const __m128i*)(glyph + n - 4)), w, dLast));
+        }
+        return;
+    }
+#endif
+    for (; i < n; i++)
+        to[i] = blendTerm(glyph[i], weight[i], to[i]);
+}
+
 // Lays text out in strip, as drawString would draw it glyph by glyph from the
-// strip's top-left corner; strip.pixels stays null when it cannot be.
+// strip's top-left corner; strip.glyph stays null when it cannot be.
 static void layOut(TextStrip& strip, const SDLFont* font, const char* text) {
     strip.used = true;
     snprintf(strip.text, sizeof(strip.text), "%s", text);
-    strip.pixels = 0;
+    strip.glyph = 0;
+    strip.weight = 0;
     strip.extras = 0;
     strip.advance = 0;
     strip.w = 0;
@@ -585,7 +657,10 @@ static void layOut(TextStrip& strip, const SDLFont* font, const char* text) {
         strip.inkFrom[row] = (Uint16)first;
         strip.inkTo[row] = (Uint16)end;
     }
-    strip.pixels = pixels;
+    strip.weight = new Uint16[(size_t)strip.w * strip.h];
+    for (size_t i = 0; i < (size_t)strip.w * strip.h; i++)
+        glyphTerm(pixels[i], pixels[i], strip.weight[i]);
+    strip.glyph = pixels;
 }
 
 // The strip of text in font, laid out now if it is not kept yet.
@@ -598,7 +673,8 @@ static const TextStrip& stripOf(SDLFont* font, const char* text) {
             return strips.slot[i];
     TextStrip& strip = strips.slot[strips.next];
     strips.next = (strips.next + 1) % stripSlots;
-    delete[] strip.pixels;
+    delete[] strip.glyph;
+    delete[] strip.weight;
     layOut(strip, font, text);
     return strip;
 }
@@ -611,8 +687,8 @@ static void blendStrip(const TextStrip& strip, SDL_Surface* to, int x, int y) {
         int atX = x + fromX, atY = y + row;
         if (w <= 0 || !clipToSurface(to, atX, atY, w, h, fromX, fromY))
             continue;
-        blendRow(strip.pixels + (size_t)fromY * strip.w + fromX,
-                 (Uint32*)((Uint8*)to->pixels + atY * to->pitch) + atX, w);
+        size_t at = (size_t)fromY * strip.w + fromX;
+        blendTerms(strip.glyph + at, strip.weight + at, (Uint32*)((Uint8*)to->pixels + atY * to->pitch) + atX, w);
     }
     const SDL_Rect& clip = to->clip_rect;
     for (int i = 0; i < strip.extras; i++) {
@@ -647,7 +723,7 @@ void drawString(SDL_Surface* destination, SDLFont* font, int x, int y, const cha
     if (font->inkRows && blendFits(font->image, destination) && y >= -32768 && y <= 32767) {
         const TextStrip& strip = stripOf(font, text);
         // Each glyph's place must be the same in SDL's 16-bit rectangles.
-        if (strip.pixels && x >= -32768 && x + strip.advance <= 32767) {
+        if (strip.glyph && x >= -32768 && x + strip.advance <= 32767) {
             blendStrip(strip, destination, x, y);
             return;
         }
@@ -687,8 +763,10 @@ void freeFont(SDLFont* font) {
     delete[] font->pixels;
     delete[] font->inkRows;
     if (font->strips) {
-        for (int i = 0; i < stripSlots; i++)
-            delete[] font->strips->slot[i].pixels;
+        for (int i = 0; i < stripSlots; i++) {
+            delete[] font->strips->slot[i].glyph;
+            delete[] font->strips->slot[i].weight;
+        }
         delete font->strips;
     }
     if (font->image)
