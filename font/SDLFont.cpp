@@ -493,8 +493,8 @@ static bool placeGlyph(const SDLFont* font, int k, int pen, int& fromX, int& fro
 
 // A text drawn glyph by glyph blends the two columns where neighbours overlap
 // twice and sets up every glyph anew, which was most of the HUD's cost. So the
-// first time a text is drawn its glyphs are laid side by side in one strip, in
-// the glyph picture's format, and every later draw blends the strip's rows.
+// first time a text is drawn its glyphs are laid side by side in one strip,
+// and every later draw blends the strip's rows.
 // The screen ends exactly as glyph by glyph: a pixel of no coverage leaves the
 // screen as it is, so each strip pixel holds the one glyph pixel with coverage
 // there; where a later glyph has coverage too, its pixel goes to the strip's
@@ -550,6 +550,7 @@ static void glyphTerm(Uint32 s, Uint32& glyph, Uint16& weight) {
     weight = (Uint16)(0xFF - a);
 }
 
+// One strip pixel over d: glyph + (d * weight >> 8) in each byte.
 static inline Uint32 blendTerm(Uint32 glyph, Uint16 weight, Uint32 d) {
     Uint32 out = 0;
     for (int shift = 0; shift < 32; shift += 8)
