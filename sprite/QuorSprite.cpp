@@ -231,7 +231,10 @@ struct PictureRuns {
     int* rowStart;  // h + 1 entries: row r's runs are numbers rowStart[r] to rowStart[r + 1] - 1
     Uint16* run;    // two entries a run: its first column and its length
     int firstRow, endRow;  // the rows from firstRow to endRow - 1 hold every run
-    bool topsClear;        // no run's pixel has an unused top bit set: runs copy as they are
+    // The runs' pixels end to end, in the order of the runs, with their unused
+    // top bits cleared as the keyed copy writes them: a picture drawn whole is
+    // copied from here, reading no transparent pixel and fewer cache lines.
+    Uint32* pixels;
 };
 
 // Looks once through a picture just read, for what draw needs to know:
@@ -244,7 +247,7 @@ struct PictureRuns {
 //   of scattered single pixels is drawn by testing each).
 // A picture that is not one draw copies itself (see plain32) is left as it is.
 static PictureRuns scanPicture(SDL_Surface* picture) {
-    PictureRuns runs = {0, 0, 0, 0, false};
+    PictureRuns runs = {0, 0, 0, 0, 0};
     if (!(picture->flags & SDL_SRCCOLORKEY) || !plain32(picture))
         return runs;
     const SDL_PixelFormat* f = picture->format;
@@ -259,7 +262,7 @@ static PictureRuns scanPicture(SDL_Surface* picture) {
     int* rowStart = new int[h + 1];
     long n = 0;        // run entries found
     bool anyKey = false;
-    Uint32 tops = 0;   // the unused top bits of the pixels that are not the key
+    Uint32 tops = 0;   // the unused top bits of the pixels, while no key is seen
     for (int y = 0; y < h && !(anyKey && tooMany); y++) {
         const Uint32* row = (const Uint32*)((const Uint8*)picture->pixels + y * picture->pitch);
         rowStart[y] = (int)(n / 2);
@@ -270,7 +273,8 @@ static PictureRuns scanPicture(SDL_Surface* picture) {
             x = nextColumn(row, x, w, key, true);
             if (x < w)
                 anyKey = true;
-            tops |= bitsOf(row + first, x - first) & unused;
+            if (!anyKey)
+                tops |= bitsOf(row + first, x - first) & unused;
             if (n + 2 > room)
                 tooMany = true;
             if (!tooMany) {
@@ -296,10 +300,20 @@ static PictureRuns scanPicture(SDL_Surface* picture) {
     runs.endRow = h;
     while (runs.endRow > runs.firstRow && rowStart[runs.endRow - 1] == rowStart[runs.endRow])
         runs.endRow--;
-    runs.topsClear = tops == 0;
     runs.run = new Uint16[n + 1];
     memcpy(runs.run, found, (size_t)n * sizeof(Uint16));
     delete[] found;
+    long shown = 0;
+    for (long k = 1; k < n; k += 2)
+        shown += runs.run[k];
+    runs.pixels = new Uint32[shown + 1];
+    Uint32* to = runs.pixels;
+    for (int y = runs.firstRow; y < runs.endRow; y++) {
+        const Uint32* row = (const Uint32*)((const Uint8*)picture->pixels + y * picture->pitch);
+        for (int k = rowStart[y]; k < rowStart[y + 1]; k++)
+            for (int i = 0; i < runs.run[2 * k + 1]; i++)
+                *to++ = row[runs.run[2 * k] + i] & ~unused;
+    }
     return runs;
 }
 
@@ -344,6 +358,7 @@ static SDL_Surface* loadPicture(const char* file) {
         // Not cached: draw never finds its runs, and copies it by testing each pixel.
         delete[] runs.rowStart;
         delete[] runs.run;
+        delete[] runs.pixels;
     }
     return picture;
 }
@@ -354,6 +369,7 @@ void releasePictures() {
         free(cache[i].pixels);
         delete[] cachedRuns[i].runs.rowStart;
         delete[] cachedRuns[i].runs.run;
+        delete[] cachedRuns[i].runs.pixels;
     }
     cached = 0;
 }
@@ -364,7 +380,7 @@ static PictureRuns runsOf(const SDL_Surface* picture) {
     for (int i = 0; i < cached; i++)
         if (cachedRuns[i].surface == picture)
             return cachedRuns[i].runs;
-    PictureRuns none = {0, 0, 0, 0, false};
+    PictureRuns none = {0, 0, 0, 0, 0};
     return none;
 }
 
@@ -515,45 +531,41 @@ static void runsRow(const Uint32* from, Uint32* to, const Uint16* run, int runs,
     }
 }
 
-// Runs at least this long are copied by memcpy where their top bytes are
-// clear: the C library's copy takes wider steps than copyClearingTop.
+// Runs at least this long are copied by memcpy: the C library's copy takes
+// wider steps than the four-pixel loop.
 static const int longRun = 24;
 
 // A keyed picture with runs drawn whole (nothing of it clipped) at `target`:
-// only the rows that hold runs are walked, without runsRow's cuts. A run of
-// fewer than four pixels is written as the four pixels from its first (moved
-// left at the picture's right side), each chosen between picture and screen by
-// the key, in one step instead of a copy a pixel: a craft's rows hold many such
-// runs, and a bullet's rows little else. The baked pictures' top bytes are all
-// clear, so their long runs (the cruiser's) are plain copies.
-static void runsWhole(const SDL_Surface* from, Uint8* target, int toPitch, const PictureRuns& runs,
-                      Uint32 key, Uint32 rgb) {
-    const Uint8* source = (const Uint8*)from->pixels + runs.firstRow * from->pitch;
-    target += runs.firstRow * toPitch;
+// its runs' pixels are copied from PictureRuns::pixels, the rows that hold runs
+// walked without runsRow's cuts. The pixels' top bits are cleared already, so
+// every run is a plain copy: four pixels at a time (the last four once more),
+// fewer than four one by one, long ones (the cruiser's) by memcpy.
+static void runsWhole(Uint8* target, int toPitch, const PictureRuns& runs) {
+    const Uint32* from = runs.pixels;
     const Uint16* run = runs.run + 2 * runs.rowStart[runs.firstRow];
-    const int copied = runs.topsClear ? longRun : 0x10000;  // runs from this long on are memcpy'd
-#if defined(__SSE2__)
-    const __m128i keys = _mm_set1_epi32((int)key), rgbMask = _mm_set1_epi32((int)rgb);
-    const int lastFour = from->w - 4;  // negative for a picture narrower than four
-#else
-    (void)key;
-#endif
-    for (int row = runs.firstRow; row < runs.endRow; row++, source += from->pitch, target += toPitch) {
+    target += runs.firstRow * toPitch;
+    for (int row = runs.firstRow; row < runs.endRow; row++, target += toPitch) {
         const Uint16* end = runs.run + 2 * runs.rowStart[row + 1];
         for (; run < end; run += 2) {
-            const Uint32* s = (const Uint32*)source;
-            Uint32* t = (Uint32*)target;
+            Uint32* to = (Uint32*)target + run[0];
+            const int n = run[1];
+            if (n >= longRun) {
+                memcpy(to, from, (size_t)n * 4);
+            } else if (n >= 4) {
 #if defined(__SSE2__)
-            if (run[1] < 4 && lastFour >= 0) {
-                int c = run[0] < lastFour ? run[0] : lastFour;
-                keyedFour(s + c, t + c, keys, rgbMask);
-                continue;
-            }
+                int i = 0;
+                for (; i + 4 <= n; i += 4)
+                    _mm_storeu_si128((__m128i*)(to + i), _mm_loadu_si128((const __m128i*)(from + i)));
+                if (i < n)
+                    _mm_storeu_si128((__m128i*)(to + n - 4), _mm_loadu_si128((const __m128i*)(from + n - 4)));
+#else
+                memcpy(to, from, (size_t)n * 4);
 #endif
-            if (run[1] >= copied)
-                memcpy(t + run[0], s + run[0], (size_t)run[1] * 4);
-            else
-                copyClearingTop(s + run[0], t + run[0], run[1], rgb);
+            } else {
+                for (int i = 0; i < n; i++)
+                    to[i] = from[i];
+            }
+            from += n;
         }
     }
 }
@@ -596,9 +608,9 @@ static void copyPicture(SDL_Surface* from, SDL_Surface* to, SDL_Rect& r) {
                (size_t)h * to->pitch);
         return;
     }
-    const PictureRuns runs = keyed ? runsOf(from) : PictureRuns{0, 0, 0, 0, false};
+    const PictureRuns runs = keyed ? runsOf(from) : PictureRuns{0, 0, 0, 0, 0};
     if (runs.rowStart && fromX == 0 && fromY == 0 && w == from->w && h == from->h) {
-        runsWhole(from, (Uint8*)to->pixels + y * to->pitch + x * 4, to->pitch, runs, key, rgb);
+        runsWhole((Uint8*)to->pixels + y * to->pitch + x * 4, to->pitch, runs);
         return;
     }
 #if defined(__SSE2__)
