@@ -472,6 +472,13 @@ void fontDrawIMG(SDL_Surface* destination, SDL_Surface* source, int x, int y, in
         SDL_BlitSurface(source, &from, destination, &to);
 }
 
+// The column of the glyph picture where drawString's part for code k starts:
+// its cell's, moved so that the glyph's advance sits in the middle.
+static int glyphLeft(const SDLFont* font, int k) {
+    int cell = font->cellSize;
+    return (k % 16) * cell + (cell / 2 - font->charWidths[k] / 2);
+}
+
 // Where drawString puts the glyph of code k with its pen `pen` pixels from the
 // text's left: the part of the glyph picture it draws (two pixels wider than its
 // advance, in SDL's 16-bit rectangle), cut to the picture as SDL cuts it, and
@@ -479,11 +486,10 @@ void fontDrawIMG(SDL_Surface* destination, SDL_Surface* source, int x, int y, in
 // nothing of it is inside the picture.
 static bool placeGlyph(const SDLFont* font, int k, int pen, int& fromX, int& fromY, int& w, int& h,
                        int& at, int& top) {
-    int cell = font->cellSize, advance = font->charWidths[k];
-    fromX = (Sint16)((k % 16) * cell + (cell / 2 - advance / 2));
-    fromY = (Sint16)((k / 16) * cell);
-    w = (Uint16)(advance + 2);
-    h = (Uint16)cell;
+    fromX = (Sint16)glyphLeft(font, k);
+    fromY = (Sint16)((k / 16) * font->cellSize);
+    w = (Uint16)(font->charWidths[k] + 2);
+    h = (Uint16)font->cellSize;
     at = pen;
     top = 0;
     bool across = clipSpan(fromX, w, at, 0, font->image->w);
@@ -735,10 +741,7 @@ void drawString(SDL_Surface* destination, SDLFont* font, int x, int y, const cha
     for (const char* c = text; *c; c++) {
         int k = (unsigned char)*c;
         int w = font->charWidths[k];
-        int row = k / 16;
-        int column = k % 16;
-        drawGlyph(destination, font, x + pen, y, w + 2, cell, column * cell + (cell / 2 - w / 2),
-                  row * cell);
+        drawGlyph(destination, font, x + pen, y, w + 2, cell, glyphLeft(font, k), k / 16 * cell);
         pen += w;
     }
 }

@@ -532,15 +532,14 @@ static void runsRow(const Uint32* from, Uint32* to, const Uint16* run, int runs,
 }
 
 // Runs at least this long are copied by memcpy: the C library's copy takes
-// wider steps than the four-pixel loop.
+// wider steps than copyClearingTop.
 static const int longRun = 24;
 
 // A keyed picture with runs drawn whole (nothing of it clipped) at `target`:
 // its runs' pixels are copied from PictureRuns::pixels, the rows that hold runs
 // walked without runsRow's cuts. The pixels' top bits are cleared already, so
-// every run is a plain copy: four pixels at a time (the last four once more),
-// fewer than four one by one, long ones (the cruiser's) by memcpy.
-static void runsWhole(Uint8* target, int toPitch, const PictureRuns& runs) {
+// a long run (the cruiser's) is a plain memcpy.
+static void runsWhole(Uint8* target, int toPitch, const PictureRuns& runs, Uint32 rgb) {
     const Uint32* from = runs.pixels;
     const Uint16* run = runs.run + 2 * runs.rowStart[runs.firstRow];
     target += runs.firstRow * toPitch;
@@ -548,24 +547,11 @@ static void runsWhole(Uint8* target, int toPitch, const PictureRuns& runs) {
         const Uint16* end = runs.run + 2 * runs.rowStart[row + 1];
         for (; run < end; run += 2) {
             Uint32* to = (Uint32*)target + run[0];
-            const int n = run[1];
-            if (n >= longRun) {
-                memcpy(to, from, (size_t)n * 4);
-            } else if (n >= 4) {
-#if defined(__SSE2__)
-                int i = 0;
-                for (; i + 4 <= n; i += 4)
-                    _mm_storeu_si128((__m128i*)(to + i), _mm_loadu_si128((const __m128i*)(from + i)));
-                if (i < n)
-                    _mm_storeu_si128((__m128i*)(to + n - 4), _mm_loadu_si128((const __m128i*)(from + n - 4)));
-#else
-                memcpy(to, from, (size_t)n * 4);
-#endif
-            } else {
-                for (int i = 0; i < n; i++)
-                    to[i] = from[i];
-            }
-            from += n;
+            if (run[1] >= longRun)
+                memcpy(to, from, (size_t)run[1] * 4);
+            else
+                copyClearingTop(from, to, run[1], rgb);
+            from += run[1];
         }
     }
 }
@@ -610,7 +596,7 @@ static void copyPicture(SDL_Surface* from, SDL_Surface* to, SDL_Rect& r) {
     }
     const PictureRuns runs = keyed ? runsOf(from) : PictureRuns{0, 0, 0, 0, 0};
     if (runs.rowStart && fromX == 0 && fromY == 0 && w == from->w && h == from->h) {
-        runsWhole((Uint8*)to->pixels + y * to->pitch + x * 4, to->pitch, runs);
+        runsWhole((Uint8*)to->pixels + y * to->pitch + x * 4, to->pitch, runs, rgb);
         return;
     }
 #if defined(__SSE2__)

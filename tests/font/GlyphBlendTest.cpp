@@ -111,6 +111,19 @@ protected:
     }
 };
 
+// A font folder of 256-pixel pictures whose byte i of font.raw is i * step %
+// modulo, every code `width` pixels wide.
+std::string patternFont(int step, int modulo, char width) {
+    std::string dir = testenv::makeTempDir();
+    std::string raw(256 * 256, '\0');
+    for (size_t i = 0; i < raw.size(); i++)
+        raw[i] = (char)(i * step % modulo);
+    EXPECT_TRUE(testenv::writeFile(dir + "/font.ini", "256\n"));
+    EXPECT_TRUE(testenv::writeFile(dir + "/font.raw", raw));
+    EXPECT_TRUE(testenv::writeFile(dir + "/font.dat", std::string(256, width)));
+    return dir;
+}
+
 // The fonts as the game loads them: white font1, and font2 in yellow and in red.
 TEST_F(GlyphBlendTest, EveryGlyphOfTheGamesFontsBlendsAsSdlBlendsIt) {
     std::string data = testenv::dataDir();
@@ -126,13 +139,7 @@ TEST_F(GlyphBlendTest, EveryGlyphOfTheGamesFontsBlendsAsSdlBlendsIt) {
 // Every coverage from 0 to 255 over every kind of screen pixel: a font whose
 // picture holds each coverage value in turn, blended with partial strength too.
 TEST_F(GlyphBlendTest, EveryCoverageValueBlendsAsSdlBlendsIt) {
-    std::string dir = testenv::makeTempDir();
-    std::string raw(256 * 256, '\0');
-    for (size_t i = 0; i < raw.size(); i++)
-        raw[i] = (char)(i * 7 % 256);
-    ASSERT_TRUE(testenv::writeFile(dir + "/font.ini", "256\n"));
-    ASSERT_TRUE(testenv::writeFile(dir + "/font.raw", raw));
-    ASSERT_TRUE(testenv::writeFile(dir + "/font.dat", std::string(256, (char)13)));
+    std::string dir = patternFont(7, 256, 13);
     for (float a : {1.0f, 0.6f}) {
         SDLFont* font = initFont(dir.c_str(), 1, 0, 1, a);
         everyGlyph(font, a == 1.0f ? "every coverage" : "every coverage at 0.6");
@@ -224,13 +231,7 @@ TEST_F(GlyphBlendTest, TextsBlendAsSdlBlendsTheirGlyphsInTurn) {
 // up to the extra pixels a strip may hold they are laid out, past that they are
 // drawn glyph by glyph, and either way the screen ends as SDL leaves it.
 TEST_F(GlyphBlendTest, GlyphsStackedManyDeepBlendAsSdlBlendsThem) {
-    std::string dir = testenv::makeTempDir();
-    std::string raw(256 * 256, '\0');
-    for (size_t i = 0; i < raw.size(); i++)
-        raw[i] = (char)(i * 13 % 251);
-    ASSERT_TRUE(testenv::writeFile(dir + "/font.ini", "256\n"));
-    ASSERT_TRUE(testenv::writeFile(dir + "/font.raw", raw));
-    ASSERT_TRUE(testenv::writeFile(dir + "/font.dat", std::string(256, '\0')));
+    std::string dir = patternFont(13, 251, 0);
     SDLFont* font = initFont(dir.c_str(), 1, 1, 0);
     ASSERT_TRUE(font && font->image);
     for (int n : {1, 2, 3, 20, 200}) {
