@@ -224,17 +224,39 @@ static Uint32 bitsOf(const Uint32* row, int n) {
     return bits;
 }
 
+// One run of a picture drawn whole: its pixels in PictureRuns::pixels, its
+// place in the picture and its length.
+struct RunCopy {
+    Uint32 from;
+    Uint16 row, col;
+    Uint16 n;
+};
+
+// The kinds of run by length: 1, 2 to 3, 4 to 7, 8 to 15, 16 to 31, 32 to 63
+// and 64 or more pixels. All the runs of one kind below 64 are copied by the
+// same stores whatever their length (see runsWhole), with no loop or test that
+// depends on it: a craft's runs are mostly short and of every length, and a
+// loop of each run's own length took more time than its pixels.
+static const int runKinds = 7;
+
+static int kindOf(int n) {
+    return n == 1 ? 0 : n < 4 ? 1 : n < 8 ? 2 : n < 16 ? 3 : n < 32 ? 4 : n < 64 ? 5 : 6;
+}
+
 // Where a keyed picture shows: for each row, the runs of pixels that are not
 // the key, so that draw copies them and never reads the transparent rest (the
 // pause screen's two upper layers are 98% key, a craft about half).
 struct PictureRuns {
     int* rowStart;  // h + 1 entries: row r's runs are numbers rowStart[r] to rowStart[r + 1] - 1
     Uint16* run;    // two entries a run: its first column and its length
-    int firstRow, endRow;  // the rows from firstRow to endRow - 1 hold every run
-    // The runs' pixels end to end, in the order of the runs, with their unused
-    // top bits cleared as the keyed copy writes them: a picture drawn whole is
-    // copied from here, reading no transparent pixel and fewer cache lines.
+    // The runs' pixels end to end, kind by kind as `copy` lists them, with
+    // their unused top bits cleared as the keyed copy writes them: a picture
+    // drawn whole is copied from here, reading no transparent pixel and fewer
+    // cache lines.
     Uint32* pixels;
+    // Every run once, by kind: those of kind k end before copy[kindEnd[k]].
+    RunCopy* copy;
+    int kindEnd[runKinds];
 };
 
 // Looks once through a picture just read, for what draw needs to know:
@@ -247,7 +269,7 @@ struct PictureRuns {
 //   of scattered single pixels is drawn by testing each).
 // A picture that is not one draw copies itself (see plain32) is left as it is.
 static PictureRuns scanPicture(SDL_Surface* picture) {
-    PictureRuns runs = {0, 0, 0, 0, 0};
+    PictureRuns runs = PictureRuns();
     if (!(picture->flags & SDL_SRCCOLORKEY) || !plain32(picture))
         return runs;
     const SDL_PixelFormat* f = picture->format;
@@ -294,25 +316,41 @@ static PictureRuns scanPicture(SDL_Surface* picture) {
         return runs;
     }
     runs.rowStart = rowStart;
-    runs.firstRow = 0;
-    while (runs.firstRow < h && rowStart[runs.firstRow + 1] == rowStart[runs.firstRow])
-        runs.firstRow++;
-    runs.endRow = h;
-    while (runs.endRow > runs.firstRow && rowStart[runs.endRow - 1] == rowStart[runs.endRow])
-        runs.endRow--;
     runs.run = new Uint16[n + 1];
     memcpy(runs.run, found, (size_t)n * sizeof(Uint16));
     delete[] found;
+    // Runs of each kind and their pixels, then where the next of the kind goes:
+    // the copies and their pixels lie kind by kind, each kind's in the
+    // picture's order, so that each kind's pass reads them in turn.
+    int next[runKinds] = {0};
+    long nextPixel[runKinds] = {0};
+    for (long k = 0; k < n; k += 2) {
+        next[kindOf(runs.run[k + 1])]++;
+        nextPixel[kindOf(runs.run[k + 1])] += runs.run[k + 1];
+    }
     long shown = 0;
-    for (long k = 1; k < n; k += 2)
-        shown += runs.run[k];
+    for (int kind = 0, end = 0; kind < runKinds; kind++) {
+        end += next[kind];
+        runs.kindEnd[kind] = end;
+        next[kind] = end - next[kind];
+        shown += nextPixel[kind];
+        nextPixel[kind] = shown - nextPixel[kind];
+    }
     runs.pixels = new Uint32[shown + 1];
-    Uint32* to = runs.pixels;
-    for (int y = runs.firstRow; y < runs.endRow; y++) {
+    runs.copy = new RunCopy[n / 2 + 1];
+    for (int y = 0; y < h; y++) {
         const Uint32* row = (const Uint32*)((const Uint8*)picture->pixels + y * picture->pitch);
-        for (int k = rowStart[y]; k < rowStart[y + 1]; k++)
-            for (int i = 0; i < runs.run[2 * k + 1]; i++)
-                *to++ = row[runs.run[2 * k] + i] & ~unused;
+        for (int k = rowStart[y]; k < rowStart[y + 1]; k++) {
+            const Uint16 col = runs.run[2 * k], len = runs.run[2 * k + 1];
+            const int kind = kindOf(len);
+            RunCopy& c = runs.copy[next[kind]++];
+            c.from = (Uint32)nextPixel[kind];
+            c.row = (Uint16)y;
+            c.col = col;
+            c.n = len;
+            for (int i = 0; i < len; i++)
+                runs.pixels[nextPixel[kind]++] = row[col + i] & ~unused;
+        }
     }
     return runs;
 }
@@ -359,6 +397,7 @@ static SDL_Surface* loadPicture(const char* file) {
         delete[] runs.rowStart;
         delete[] runs.run;
         delete[] runs.pixels;
+        delete[] runs.copy;
     }
     return picture;
 }
@@ -370,6 +409,7 @@ void releasePictures() {
         delete[] cachedRuns[i].runs.rowStart;
         delete[] cachedRuns[i].runs.run;
         delete[] cachedRuns[i].runs.pixels;
+        delete[] cachedRuns[i].runs.copy;
     }
     cached = 0;
 }
@@ -380,8 +420,7 @@ static PictureRuns runsOf(const SDL_Surface* picture) {
     for (int i = 0; i < cached; i++)
         if (cachedRuns[i].surface == picture)
             return cachedRuns[i].runs;
-    PictureRuns none = {0, 0, 0, 0, 0};
-    return none;
+    return PictureRuns();
 }
 
 void QuorSprite::setSource(const char* name, int count) {
@@ -531,29 +570,47 @@ static void runsRow(const Uint32* from, Uint32* to, const Uint16* run, int runs,
     }
 }
 
-// Runs at least this long are copied by memcpy: the C library's copy takes
-// wider steps than copyClearingTop.
-static const int longRun = 24;
+// n pixels (2 or 4) copied from `from` to `to`: a constant size, which the
+// compiler makes one move.
+template <int n>
+static inline void copyPixels(const Uint32* from, Uint32* to) {
+    memcpy(to, from, n * sizeof(Uint32));
+}
 
-// A keyed picture with runs drawn whole (nothing of it clipped) at `target`:
-// its runs' pixels are copied from PictureRuns::pixels, the rows that hold runs
-// walked without runsRow's cuts. The pixels' top bits are cleared already, so
-// a long run (the cruiser's) is a plain memcpy.
-static void runsWhole(Uint8* target, int toPitch, const PictureRuns& runs, Uint32 rgb) {
-    const Uint32* from = runs.pixels;
-    const Uint16* run = runs.run + 2 * runs.rowStart[runs.firstRow];
-    target += runs.firstRow * toPitch;
-    for (int row = runs.firstRow; row < runs.endRow; row++, target += toPitch) {
-        const Uint16* end = runs.run + 2 * runs.rowStart[row + 1];
-        for (; run < end; run += 2) {
-            Uint32* to = (Uint32*)target + run[0];
-            if (run[1] >= longRun)
-                memcpy(to, from, (size_t)run[1] * 4);
-            else
-                copyClearingTop(from, to, run[1], rgb);
-            from += run[1];
+// The runs of one kind, each copied by moves of `step` pixels over its first
+// `first` pixels and the same over its last `first`: together they cover any
+// run of `first` to 2 * first pixels, the pixels where they meet written twice
+// (the same pixels again). Runs of 2 and 3 take two moves of two pixels.
+template <int step, int first>
+static inline void copyKind(const RunCopy* c, const RunCopy* end, const Uint32* pixels, Uint8* target,
+                            int toPitch) {
+    for (; c < end; c++) {
+        const Uint32* from = pixels + c->from;
+        Uint32* to = (Uint32*)(target + c->row * toPitch) + c->col;
+        const int back = c->n - first;
+        for (int i = 0; i < first; i += step) {
+            copyPixels<step>(from + i, to + i);
+            copyPixels<step>(from + back + i, to + back + i);
         }
     }
+}
+
+// A keyed picture with runs drawn whole (nothing of it clipped) at `target`:
+// its runs copied from PictureRuns::pixels, whose top bits are cleared
+// already, kind by kind. The runs of a picture never overlap, so their order
+// changes nothing on the screen.
+static void runsWhole(Uint8* target, int toPitch, const PictureRuns& runs) {
+    const RunCopy* c = runs.copy;
+    const Uint32* pixels = runs.pixels;
+    for (const RunCopy* end = runs.copy + runs.kindEnd[0]; c < end; c++)
+        *((Uint32*)(target + c->row * toPitch) + c->col) = pixels[c->from];
+    copyKind<2, 2>(c, runs.copy + runs.kindEnd[1], pixels, target, toPitch);
+    copyKind<4, 4>(runs.copy + runs.kindEnd[1], runs.copy + runs.kindEnd[2], pixels, target, toPitch);
+    copyKind<4, 8>(runs.copy + runs.kindEnd[2], runs.copy + runs.kindEnd[3], pixels, target, toPitch);
+    copyKind<4, 16>(runs.copy + runs.kindEnd[3], runs.copy + runs.kindEnd[4], pixels, target, toPitch);
+    copyKind<4, 32>(runs.copy + runs.kindEnd[4], runs.copy + runs.kindEnd[5], pixels, target, toPitch);
+    for (c = runs.copy + runs.kindEnd[5]; c < runs.copy + runs.kindEnd[6]; c++)
+        memcpy((Uint32*)(target + c->row * toPitch) + c->col, pixels + c->from, (size_t)c->n * sizeof(Uint32));
 }
 
 // Where SDL_BlitSurface(from, NULL, to, &r) writes: the whole picture at
@@ -594,9 +651,9 @@ static void copyPicture(SDL_Surface* from, SDL_Surface* to, SDL_Rect& r) {
                (size_t)h * to->pitch);
         return;
     }
-    const PictureRuns runs = keyed ? runsOf(from) : PictureRuns{0, 0, 0, 0, 0};
+    const PictureRuns runs = keyed ? runsOf(from) : PictureRuns();
     if (runs.rowStart && fromX == 0 && fromY == 0 && w == from->w && h == from->h) {
-        runsWhole((Uint8*)to->pixels + y * to->pitch + x * 4, to->pitch, runs, rgb);
+        runsWhole((Uint8*)to->pixels + y * to->pitch + x * 4, to->pitch, runs);
         return;
     }
 #if defined(__SSE2__)
