@@ -325,8 +325,9 @@ static PictureRuns scanPicture(SDL_Surface* picture) {
     int next[runKinds] = {0};
     long nextPixel[runKinds] = {0};
     for (long k = 0; k < n; k += 2) {
-        next[kindOf(runs.run[k + 1])]++;
-        nextPixel[kindOf(runs.run[k + 1])] += runs.run[k + 1];
+        const int kind = kindOf(runs.run[k + 1]);
+        next[kind]++;
+        nextPixel[kind] += runs.run[k + 1];
     }
     long shown = 0;
     for (int kind = 0, end = 0; kind < runKinds; kind++) {

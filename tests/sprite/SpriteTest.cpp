@@ -28,7 +28,6 @@ Uint32 pixelAt(SDL_Surface* s, int x, int y) {
     return ((Uint32*)((Uint8*)s->pixels + y * s->pitch))[x] & 0xFFFFFF;
 }
 
-// A private 800x600 screen, cleared to black, swapped in for each test.
 // The pixels of an 800 by 600 canvas that are not black.
 int litPixels(SDL_Surface* canvas) {
     int lit = 0;
@@ -38,6 +37,7 @@ int litPixels(SDL_Surface* canvas) {
     return lit;
 }
 
+// A private 800x600 screen, cleared to black, swapped in for each test.
 class SpriteTest : public ::testing::Test {
 protected:
     SDL_Surface* saved;
