@@ -603,9 +603,9 @@ static inline void copyKind(const RunCopy* c, const RunCopy* end, const Uint32* 
 static void runsWhole(Uint8* target, int toPitch, const PictureRuns& runs) {
     const RunCopy* c = runs.copy;
     const Uint32* pixels = runs.pixels;
-    for (const RunCopy* end = runs.copy + runs.kindEnd[0]; c < end; c++)
+    for (; c < runs.copy + runs.kindEnd[0]; c++)
         *((Uint32*)(target + c->row * toPitch) + c->col) = pixels[c->from];
-    copyKind<2, 2>(c, runs.copy + runs.kindEnd[1], pixels, target, toPitch);
+    copyKind<2, 2>(runs.copy + runs.kindEnd[0], runs.copy + runs.kindEnd[1], pixels, target, toPitch);
     copyKind<4, 4>(runs.copy + runs.kindEnd[1], runs.copy + runs.kindEnd[2], pixels, target, toPitch);
     copyKind<4, 8>(runs.copy + runs.kindEnd[2], runs.copy + runs.kindEnd[3], pixels, target, toPitch);
     copyKind<4, 16>(runs.copy + runs.kindEnd[3], runs.copy + runs.kindEnd[4], pixels, target, toPitch);
