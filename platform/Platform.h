@@ -15,8 +15,15 @@ int platPollEvent(SDL_Event* event);
 // The key state array, indexed by SDL 1.2 key code (SDL_GetKeyState(NULL)).
 Uint8* platGetKeyState();
 
-// Shows the finished frame (SDL_Flip).
+// Shows the finished frame (SDL_Flip) at the display's pace: the title, pause
+// and credits screens run one pass per flip and move as written for a 60 Hz
+// display. Where SDL's flip does not wait for the display's refresh, the flip
+// holds about 60 a second itself; a flip that comes late is never held.
 void platFlip(SDL_Surface* surface);
+
+// Before SDL starts: asks for flips that wait for the display's refresh
+// (unless the user has said otherwise).
+void platPrepareDisplay();
 
 // Once the video mode is set: if the display goes away while the game runs
 // (the X server ends), the game says so on one line and ends with status 1.

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -17,7 +18,47 @@ int platPollEvent(SDL_Event* event) { return SDL_PollEvent(event); }
 
 Uint8* platGetKeyState() { return SDL_GetKeyState(NULL); }
 
-void platFlip(SDL_Surface* surface) { SDL_Flip(surface); }
+// One refresh of a 60 Hz display, in nanoseconds.
+static const long long refreshNs = 1000000000LL / 60;
+// When the next flip is due, on the monotonic clock; 0 before the first.
+static long long nextFlipNs = 0;
+
+static long long monotonicNs() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// Flips are held to a schedule of one a refresh. A flip that waited for the
+// display is already on it (the hold then waits no time, or a little to keep a
+// faster display at 60); one that returned at once (classic SDL 1.2, a driver
+// without vertical sync) is held until its refresh is due. A flip more than a
+// refresh late (a game step, a slow machine) starts the schedule again from
+// itself, so that nothing is ever held back to catch up.
+static void holdPace() {
+    long long now = monotonicNs();
+    if (nextFlipNs == 0 || now - nextFlipNs > refreshNs) {
+        nextFlipNs = now + refreshNs;
+        return;
+    }
+    if (now < nextFlipNs) {
+        struct timespec due;
+        due.tv_sec = (time_t)(nextFlipNs / 1000000000LL);
+        due.tv_nsec = (long)(nextFlipNs % 1000000000LL);
+        // A signal (SDL turns SIGTERM into a quit event) ends the wait early.
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, 0);
+    }
+    nextFlipNs += refreshNs;
+}
+
+void platFlip(SDL_Surface* surface) {
+    SDL_Flip(surface);
+    holdPace();
+}
+
+// sdl12-compat's flips wait for the display's refresh only when asked; classic
+// SDL 1.2 ignores the setting, and the flip's own hold keeps the pace there.
+void platPrepareDisplay() { setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0); }
 
 // Xlib's handler for a connection that is gone. Xlib's own prints a line and
 // calls exit, whose handlers then run SDL_Quit: SDL2 closes the window and

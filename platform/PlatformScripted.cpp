@@ -124,6 +124,9 @@ void platFlip(SDL_Surface* surface) {
         scripted::afterFlip(surface);
 }
 
+// The tests and the replay tool run on their own clock, far faster than a display.
+void platPrepareDisplay() {}
+
 // Headless: there is no display that could go away.
 void platWatchDisplay() {}
 

@@ -28,6 +28,7 @@ void Credits::init() {
 
 void Credits::pass() {
     takeEvents();
+    readKeys();
     if (keys[SDLK_ESCAPE]) {
         page = 2;
         deadline = 0;

@@ -7,6 +7,10 @@
 
 // Length of a game step; every speed in the world is per step.
 static const Uint32 stepMs = 100;
+// A game this far behind its steps was stopped (a suspended machine, a
+// debugger, a display that froze): the missed steps are dropped instead of
+// being run back to back, a fast-forward nobody could play.
+static const Uint32 maxBacklogMs = 1000;
 // The ship moves this far per step; the upper half of the screen is closed to it.
 static const int shipStep = 12;
 
@@ -117,22 +121,29 @@ void takeEvents() {
             ENDGAME = 1;
             EXIT = 1;
         }
+        noteKeyEvent(event);
     }
-    keys = platGetKeyState();
 }
 
 void gamePass() {
     takeEvents();
     if (PAUSED) {
+        readKeys();
         pausePass();
         return;
     }
     // A step is due once the clock is more than one step past the last one;
-    // a late game runs the missed steps back to back. The difference keeps its
-    // meaning in the clock's first 100 ms and across its 32-bit wrap.
-    if (!(platGetTicks() - FPScounter > stepMs))
+    // a late game runs the missed steps back to back, up to a second of them.
+    // The difference keeps its meaning in the clock's first 100 ms and across
+    // its 32-bit wrap.
+    Uint32 behind = platGetTicks() - FPScounter;
+    if (!(behind > stepMs))
         return;
-    FPScounter += stepMs;
+    if (behind - stepMs > maxBacklogMs)
+        FPScounter = platGetTicks();  // the pace goes on from now
+    else
+        FPScounter += stepMs;
+    readKeys();
     gameStep();
 }
 

@@ -9,6 +9,7 @@ int sfy = 0;
 int curLvl = 0;
 int ESCheld = 0;
 int SPCheld = 0;
+int HARDheld = 0;
 Uint32 pauseTime = 0;
 Uint32 FPScounter = 0;
 int highScore = 0;

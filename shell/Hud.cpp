@@ -72,8 +72,11 @@ void pausePass() {
 
     if (keys[SDLK_SPACE]) {
         PAUSED = 0;
-        // Only the level's clock skips the pause; every other clock sees it pass.
-        lvl.startTime += platGetTicks() - pauseTime;
+        // The level's timetable and the game's steps skip the pause, so the game
+        // goes on where it was; every other clock sees the pause pass.
+        Uint32 paused = platGetTicks() - pauseTime;
+        lvl.startTime += paused;
+        FPScounter += paused;
         pauseTime = 0;
     }
     // An Escape held since the pause began counts only once it has been released.

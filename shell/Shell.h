@@ -17,7 +17,9 @@
 //  - sfy: the star field's offset, shared by the title, game and credits screens.
 //  - curLvl: set by the level cheat, raised by the game loop, cleared on every
 //    orderly end of a game and by the credits.
-//  - keys: fetched again after the event queue is emptied in every pass.
+//  - keys: read again (readKeys) after the event queue is emptied, in every
+//    pass of the title, the credits and the pause, and in every game step.
+//  - HARDheld: the title screen, so that Left Ctrl + H flips hard mode once a press.
 extern int ENDGAME;
 extern int EXIT;
 extern int PAUSED;
@@ -25,6 +27,7 @@ extern int sfy;
 extern int curLvl;
 extern int ESCheld;
 extern int SPCheld;
+extern int HARDheld;
 extern Uint32 pauseTime;
 extern Uint32 FPScounter;
 extern int highScore;
@@ -71,9 +74,17 @@ void drawBlackout();
 void pausePass();
 
 // The start of every pass of the game and the credits: empties the event queue
-// (a quit request ends the game and the program; other events are dropped, the
-// keys are read from the key state) and fetches the key state into keys.
+// (a quit request ends the game and the program; key-down events are noted for
+// readKeys, other events are dropped).
 void takeEvents();
+
+// Keys: a key that went down and up again between two reads still reads as
+// down at the next read, once. noteKeyEvent notes the key-down events as the
+// screens take them; readKeys points keys at the key state with those presses
+// added and forgets them. The title and credits read the keys in every pass,
+// the game in every step (and in every pass of the pause).
+void noteKeyEvent(const SDL_Event& event);
+void readKeys();
 
 // The star field, shared by the title, game and credits screens: tiled with a
 // period of 600 pixels, one pixel further down per call.

@@ -32,8 +32,9 @@ void titlePass(int& helpX) {
             EXIT = 1;
         else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)
             EXIT = 1;
+        noteKeyEvent(event);
     }
-    keys = platGetKeyState();
+    readKeys();
 
     if (keys[SDLK_SPACE]) {
         ENDGAME = 0;
@@ -42,8 +43,12 @@ void titlePass(int& helpX) {
     }
     if (keys[SDLK_LCTRL] && keys[SDLK_c])
         doCredits();
-    if (keys[SDLK_LCTRL] && keys[SDLK_h])
+    // Hard mode flips once a press: when both keys are down and were not both
+    // down at the last pass.
+    int hardKeys = keys[SDLK_LCTRL] && keys[SDLK_h];
+    if (hardKeys && !HARDheld)
         lvl.hardMode = lvl.hardMode ? 0 : 1;
+    HARDheld = hardKeys;
     levelCheat();
 
     drawStarField();

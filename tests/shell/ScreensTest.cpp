@@ -17,7 +17,7 @@ protected:
         scripted::now = 10000;
         memset(&lvl, 0, sizeof(lvl));
         ENDGAME = EXIT = PAUSED = 0;
-        sfy = curLvl = ESCheld = SPCheld = 0;
+        sfy = curLvl = ESCheld = SPCheld = HARDheld = 0;
         pauseTime = FPScounter = 0;
         highScore = 0;
         memset(&pbg1, 0, sizeof(pbg1));
@@ -26,6 +26,12 @@ protected:
     }
     void hold(SDLKey k) { scripted::keyState[k] = 1; }
     void lift(SDLKey k) { scripted::keyState[k] = 0; }
+    // A key pressed and released again before the next pass: its two events
+    // wait in the queue, and the key state shows it up.
+    void tap(SDLKey k) {
+        scripted::press(k);
+        scripted::release(k);
+    }
     // A game started at the current clock, with its first step already due.
     void beginGame(int level = 0) {
         curLvl = level;
@@ -56,15 +62,31 @@ TEST_F(Screens, AStepRunsOnlyOnceTheClockIsMoreThanOneStepPastTheLast) {
     EXPECT_EQ(1, runStepAt(t + 201));
 }
 
-TEST_F(Screens, ALateGameRunsTheMissedStepsBackToBack) {
-    beginGame();
-    Uint32 t = FPScounter;
-    scripted::now = t + 2050;
-    int steps = 0;
-    for (int pass = 0; pass < 100; pass++)
-        steps += runStepAt(t + 2050);
-    EXPECT_EQ(20, steps);
-    EXPECT_EQ(t + 2000, FPScounter);
+// Up to a second of missed steps run back to back; a game further behind was
+// stopped, and its backlog is dropped: one step runs, then the pace goes on
+// from the clock.
+TEST_F(Screens, ALateGameRunsUpToASecondOfMissedStepsBackToBack) {
+    struct Case { Uint32 late; int backToBack; Uint32 stepBase; };
+    const Case cases[] = {
+        {950, 9, 900},      // nine steps were due
+        {1100, 10, 1000},   // a second of steps past the one due: still caught up
+        {1101, 1, 1101},    // more: dropped, the pace goes on from the clock
+        {30000, 1, 30000},  // a stopped process
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        beginGame();
+        Uint32 t = FPScounter;
+        int steps = 0;
+        for (int pass = 0; pass < 100; pass++)
+            steps += runStepAt(t + c.late);
+        EXPECT_EQ(c.backToBack, steps) << c.late << " ms late";
+        EXPECT_EQ(t + c.stepBase, FPScounter) << c.late << " ms late";
+        // Then the next step is due 100 ms after the last.
+        Uint32 base = FPScounter;
+        EXPECT_EQ(0, runStepAt(base + 100)) << c.late << " ms late";
+        EXPECT_EQ(1, runStepAt(base + 101)) << c.late << " ms late";
+    }
 }
 
 TEST_F(Screens, SpaceFiresOncePerPress) {
@@ -117,7 +139,7 @@ TEST_F(Screens, CapsLockChargesOnEveryStepItIsDown) {
     EXPECT_EQ(0, lvl.player.charging);
 }
 
-TEST_F(Screens, PausingShiftsOnlyTheLevelClock) {
+TEST_F(Screens, PausingShiftsTheLevelClockAndTheSteps) {
     beginGame();
     hold(SDLK_p);
     step();
@@ -137,11 +159,64 @@ TEST_F(Screens, PausingShiftsOnlyTheLevelClock) {
     EXPECT_EQ(0, PAUSED);
     EXPECT_EQ(0u, pauseTime);
     EXPECT_EQ(levelStart + 2000, lvl.startTime);
-    EXPECT_EQ(stepBase, FPScounter);
-    // The steps missed during the pause now run back to back; the first one
-    // fires, since Space is still down and was not down at the last step.
-    EXPECT_EQ(1, runStepAt(scripted::now));
+    EXPECT_EQ(stepBase + 2000, FPScounter);
+    // The game goes on where it was: no step is due at once, then one every
+    // 100 ms. The first fires, since Space is still down and was not down at
+    // the last step.
+    Uint32 resumed = scripted::now;
+    EXPECT_EQ(0, runStepAt(resumed));
+    int steps = 0;
+    for (Uint32 ms = 1; ms <= 1000; ms++)
+        steps += runStepAt(resumed + ms);
+    EXPECT_EQ(10, steps);
     EXPECT_EQ(1, lvl.player.nextBullet);
+}
+
+// A press that begins and ends between two steps counts once at the next step:
+// its key reads as down there, and as up at the step after.
+TEST_F(Screens, AKeyTappedBetweenTwoStepsCountsOnceAtTheNext) {
+    // Space fires one shot.
+    beginGame();
+    step();
+    tap(SDLK_SPACE);
+    gamePass();  // between steps: the tap is only noted
+    EXPECT_EQ(0, lvl.player.nextBullet);
+    step();
+    EXPECT_EQ(1, lvl.player.nextBullet);
+    EXPECT_EQ(1, SPCheld);
+    step();
+    EXPECT_EQ(0, SPCheld);
+    EXPECT_EQ(1, lvl.player.nextBullet);
+
+    // An arrow moves the ship once.
+    int x = lvl.player.x;
+    tap(SDLK_LEFT);
+    step();
+    EXPECT_EQ(x - 12, lvl.player.x);
+    step();
+    EXPECT_EQ(x - 12, lvl.player.x);
+
+    // P pauses; a tap of Escape on the pause screen then leaves the game.
+    tap(SDLK_p);
+    step();
+    ASSERT_EQ(1, PAUSED);
+    gamePass();
+    EXPECT_EQ(1, PAUSED);
+    tap(SDLK_ESCAPE);
+    gamePass();
+    EXPECT_EQ(0, PAUSED);
+    EXPECT_EQ(1, ENDGAME);
+}
+
+TEST_F(Screens, ATapOfSpaceOnThePauseScreenResumes) {
+    beginGame();
+    hold(SDLK_p);
+    step();
+    lift(SDLK_p);
+    ASSERT_EQ(1, PAUSED);
+    tap(SDLK_SPACE);
+    gamePass();
+    EXPECT_EQ(0, PAUSED);
 }
 
 TEST_F(Screens, AnEscapeHeldSinceThePauseBeganMustBeReleasedToLeave) {
@@ -352,14 +427,40 @@ TEST_F(Screens, AQuitEventEndsTheGameAndTheProgram) {
 }
 
 // The title screen, one pass per flip.
-TEST_F(Screens, HardModeFlipsOnEveryPassWithLeftCtrlAndH) {
+TEST_F(Screens, HardModeFlipsOncePerPressOfLeftCtrlAndH) {
     int helpX = 800;
     hold(SDLK_LCTRL);
     hold(SDLK_h);
     for (int passes = 1; passes <= 6; passes++) {
         titlePass(helpX);
-        EXPECT_EQ(passes % 2, lvl.hardMode) << passes << " passes";
+        EXPECT_EQ(1, lvl.hardMode) << passes << " passes";
     }
+    // H again with Ctrl still held flips it back; so does Ctrl again with H held.
+    lift(SDLK_h);
+    titlePass(helpX);
+    EXPECT_EQ(1, lvl.hardMode);
+    hold(SDLK_h);
+    titlePass(helpX);
+    EXPECT_EQ(0, lvl.hardMode);
+    lift(SDLK_LCTRL);
+    titlePass(helpX);
+    hold(SDLK_LCTRL);
+    titlePass(helpX);
+    EXPECT_EQ(1, lvl.hardMode);
+    // A tap of H shorter than a pass counts too, once.
+    lift(SDLK_h);
+    titlePass(helpX);
+    tap(SDLK_h);
+    titlePass(helpX);
+    EXPECT_EQ(0, lvl.hardMode);
+    titlePass(helpX);
+    EXPECT_EQ(0, lvl.hardMode);
+    // Right Ctrl does nothing.
+    lift(SDLK_LCTRL);
+    hold(SDLK_RCTRL);
+    tap(SDLK_h);
+    titlePass(helpX);
+    EXPECT_EQ(0, lvl.hardMode);
 }
 
 TEST_F(Screens, TheLevelCheatTakesTheHighestDigitAndOnlyTheLeftKeys) {
@@ -497,6 +598,17 @@ TEST_F(Screens, EscapeEndsThreePageCreditsAfterOneMorePass) {
     scripted::now += 16;
     c.pass();
     EXPECT_EQ(5, c.page);
+}
+
+TEST_F(Screens, ATapOfEscapeSkipsTheCreditsToo) {
+    scripted::now = 60000;
+    Credits c;
+    c.init();
+    c.pass();
+    EXPECT_EQ(0, c.page);
+    tap(SDLK_ESCAPE);
+    c.pass();
+    EXPECT_EQ(3, c.page);
 }
 
 TEST_F(Screens, AQuitDuringTheCreditsDoesNotShortenThem) {
