@@ -129,11 +129,12 @@ BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 bench: bootstrap
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target data drevak drevak-bench sdl-baseline drevak-replay \
-		startup-timer drevak-first-flip drevak-scripted-input
+		startup-timer drevak-first-flip drevak-scripted-input flipcount
 	@mkdir -p $(BUILD)
 	$(BENCH_BUILD)/bench/drevak-bench $(BENCH_ARGS) --benchmark_out=$(abspath $(BUILD))/bench.json --benchmark_out_format=json
 	bench/startup $(BENCH_BUILD)
 	bench/memory $(BENCH_BUILD)
+	bench/flips $(BENCH_BUILD)
 
 # Debian package: built unsigned from a copy of the tree in $(DEB_BUILD)/src
 # (never from a build folder of the tree), checked by lintian; the package

@@ -21,3 +21,14 @@ foreach(case title_TERM game_KILL)
             ${CMAKE_BINARY_DIR}/data ${args})
   set_tests_properties(xvfb_display_lost_${case} PROPERTIES LABELS xvfb TIMEOUT 60)
 endforeach()
+# The screens' pace: flips counted from outside by a stand-in for SDL_Flip.
+add_library(flipcount MODULE ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/FlipCounter.c)
+target_link_libraries(flipcount PRIVATE ${CMAKE_DL_LIBS})
+set_target_properties(flipcount PROPERTIES PREFIX lib LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+foreach(case 800x600_default 800x600_off 1920x1080_default 1920x1080_off 800x600_default_hidden)
+  string(REPLACE "_" ";" args ${case})
+  add_test(NAME xvfb_pace_${case}
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/pace.sh $<TARGET_FILE:drevak>
+            ${CMAKE_BINARY_DIR}/data $<TARGET_FILE:flipcount> ${args})
+  set_tests_properties(xvfb_pace_${case} PROPERTIES LABELS xvfb TIMEOUT 90)
+endforeach()

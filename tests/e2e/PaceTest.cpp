@@ -1,0 +1,79 @@
+// End-to-end: the game's pace as a player meets it. A pause pauses, a press
+// between two steps counts, Ctrl+H flips hard mode once a press.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Replay.h"
+
+namespace {
+
+// The y of enemy slot 0 at the first dump at or after ms.
+long long craftYAt(const ReplayRun& run, long long ms) {
+    return jsonInt(jsonEnemy(dumpAt(run, ms), 0), "y");
+}
+
+// The first level's first Banisher (5 pixels a step) is on the screen from
+// 16 s; a pause of 20 s at 18 s. After Space the game goes on at its pace: in
+// its first second it moves as far as in the second before the pause.
+TEST(Pace, AfterATwentySecondPauseTheGameGoesOnAtItsPace) {
+    ReplayRun run = runReplayFile("pause-resume.txt");
+    ASSERT_EQ(0, run.exitStatus) << run.errors;
+    EXPECT_EQ("pause", jsonText(dumpAt(run, 28000), "screen"));
+    ASSERT_EQ(6, jsonInt(jsonEnemy(dumpAt(run, 17000), 0), "craft"));
+    EXPECT_EQ(50, craftYAt(run, 18000) - craftYAt(run, 17000));
+    std::string resumed = dumpAt(run, 38100);
+    ASSERT_EQ("game", jsonText(resumed, "screen"));
+    long long at = jsonInt(resumed, "t");
+    EXPECT_EQ(50, craftYAt(run, at + 1000) - craftYAt(run, at));
+    EXPECT_EQ(50, craftYAt(run, at + 2000) - craftYAt(run, at + 1000));
+    // Where it stopped: the pause moved nothing.
+    EXPECT_EQ(craftYAt(run, 28000), craftYAt(run, 38000));
+}
+
+// Steps come every 100 ms at about x09 ms of the clock here (the game begins
+// on the title's pass at 1008 ms): the taps below fall between two steps.
+TEST(Pace, KeysTappedBetweenTwoStepsCountOnce) {
+    ReplayRun run = runReplayText(
+        "# A Space of 1 ms on the title: shorter than a pass, it still starts a game.\n"
+        "at 1000 press SPACE\n"
+        "at 1001 release SPACE\n"
+        "at 1500 dump\n"
+        "# A heavy shot from a 30 ms tap of Left Ctrl.\n"
+        "at 2130 press LCTRL\n"
+        "at 2160 release LCTRL\n"
+        "at 2500 dump\n"
+        "# A 30 ms tap of P pauses; one of Space resumes.\n"
+        "at 3130 press P\n"
+        "at 3160 release P\n"
+        "at 3500 dump\n"
+        "at 4000 press SPACE\n"
+        "at 4030 release SPACE\n"
+        "at 4500 dump\n");
+    ASSERT_EQ(0, run.exitStatus) << run.errors;
+    ASSERT_EQ(4u, run.dumps.size());
+    std::string game = dumpAt(run, 1500);
+    EXPECT_EQ("game", jsonText(game, "screen"));
+    EXPECT_EQ(3, jsonInt(jsonObject(game, "player"), "heavyAmmo"));
+    EXPECT_EQ(2, jsonInt(jsonObject(dumpAt(run, 2500), "player"), "heavyAmmo"));
+    EXPECT_EQ("pause", jsonText(dumpAt(run, 3500), "screen"));
+    std::string resumed = dumpAt(run, 4500);
+    EXPECT_EQ("game", jsonText(resumed, "screen"));
+    EXPECT_EQ(2, jsonInt(jsonObject(resumed, "player"), "heavyAmmo"));
+}
+
+// One press of Left Ctrl + H flips hard mode once, however many title passes
+// (16 ms each) it lasts.
+TEST(Pace, OnePressOfCtrlHFlipsHardModeOnce) {
+    for (int ms : {16, 80, 96, 500}) {
+        std::string up = std::to_string(500 + ms);
+        ReplayRun run = runReplayText("at 500 press LCTRL\nat 500 press H\nat " + up +
+                                      " release H\nat " + up +
+                                      " release LCTRL\nat 1000 dump\n");
+        ASSERT_EQ(0, run.exitStatus) << run.errors;
+        ASSERT_EQ(1u, run.dumps.size()) << ms << " ms";
+        EXPECT_EQ(1, jsonInt(run.dumps[0], "hardMode")) << "a press of " << ms << " ms";
+    }
+}
+
+} // namespace
