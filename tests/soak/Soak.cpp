@@ -262,8 +262,7 @@ static void chooseOnTitle() {
     switch (titleStage++) {
     case 0:
         if (chance(25)) {
-            // Hard mode flips on every pass both keys are down: a hold under one
-            // flip (16 ms) is seen by one pass, one under two flips by two passes.
+            // Hard mode flips once a press, however many passes it lasts.
             Uint32 ms = chance(60) ? 10 : 20;
             hold(SDLK_LCTRL, ms);
             hold(SDLK_h, ms);
