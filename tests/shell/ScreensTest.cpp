@@ -428,39 +428,30 @@ TEST_F(Screens, AQuitEventEndsTheGameAndTheProgram) {
 
 // The title screen, one pass per flip.
 TEST_F(Screens, HardModeFlipsOncePerPressOfLeftCtrlAndH) {
+    enum Change { none, holdKey, liftKey, tapKey };
+    // What changes before a title pass, and hard mode after it.
+    struct Pass { Change change; SDLKey key; int hardMode; };
+    const Pass passes[] = {
+        {holdKey, SDLK_LCTRL, 0}, {holdKey, SDLK_h, 1},  // both down: flipped
+        {none, SDLK_h, 1}, {none, SDLK_h, 1}, {none, SDLK_h, 1},  // held: no more
+        {liftKey, SDLK_h, 1}, {holdKey, SDLK_h, 0},      // H again with Ctrl held
+        {liftKey, SDLK_LCTRL, 0}, {holdKey, SDLK_LCTRL, 1},  // Ctrl again with H held
+        {liftKey, SDLK_h, 1}, {tapKey, SDLK_h, 0},       // a tap shorter than a pass
+        {none, SDLK_h, 0},
+        {liftKey, SDLK_LCTRL, 0}, {holdKey, SDLK_RCTRL, 0}, {tapKey, SDLK_h, 0},  // Right Ctrl
+    };
     int helpX = 800;
-    hold(SDLK_LCTRL);
-    hold(SDLK_h);
-    for (int passes = 1; passes <= 6; passes++) {
+    int n = 0;
+    for (const Pass& p : passes) {
+        if (p.change == holdKey)
+            hold(p.key);
+        else if (p.change == liftKey)
+            lift(p.key);
+        else if (p.change == tapKey)
+            tap(p.key);
         titlePass(helpX);
-        EXPECT_EQ(1, lvl.hardMode) << passes << " passes";
+        EXPECT_EQ(p.hardMode, lvl.hardMode) << "after pass " << ++n;
     }
-    // H again with Ctrl still held flips it back; so does Ctrl again with H held.
-    lift(SDLK_h);
-    titlePass(helpX);
-    EXPECT_EQ(1, lvl.hardMode);
-    hold(SDLK_h);
-    titlePass(helpX);
-    EXPECT_EQ(0, lvl.hardMode);
-    lift(SDLK_LCTRL);
-    titlePass(helpX);
-    hold(SDLK_LCTRL);
-    titlePass(helpX);
-    EXPECT_EQ(1, lvl.hardMode);
-    // A tap of H shorter than a pass counts too, once.
-    lift(SDLK_h);
-    titlePass(helpX);
-    tap(SDLK_h);
-    titlePass(helpX);
-    EXPECT_EQ(0, lvl.hardMode);
-    titlePass(helpX);
-    EXPECT_EQ(0, lvl.hardMode);
-    // Right Ctrl does nothing.
-    lift(SDLK_LCTRL);
-    hold(SDLK_RCTRL);
-    tap(SDLK_h);
-    titlePass(helpX);
-    EXPECT_EQ(0, lvl.hardMode);
 }
 
 TEST_F(Screens, TheLevelCheatTakesTheHighestDigitAndOnlyTheLeftKeys) {

@@ -82,3 +82,16 @@ wait_exit() {
         sleep 0.1
     done
 }
+
+# key KEY...: the keys (xdotool names, e.g. space, Control_L+c) go down in the
+# game's window, and up again 0.2 s later.
+key() {
+    xdotool keydown --window "$window" "$@" 2>/dev/null
+    sleep 0.2
+    xdotool keyup --window "$window" "$@" 2>/dev/null
+}
+
+# alive WHEN: the game is still running, or the test fails saying when it ended.
+alive() {
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended $1"
+}

@@ -33,14 +33,6 @@ at_pace() {
         fail "$1: $rate flips a second (cpu $cpu%), not $lowest to $highest"
     report="$report $1 $rate/s (cpu $cpu%),"
 }
-key() {
-    xdotool keydown --window "$window" "$@" 2>/dev/null
-    sleep 0.2
-    xdotool keyup --window "$window" "$@" 2>/dev/null
-}
-alive() {
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended $1"
-}
 
 start_display "$size"
 if [ "$sync" = off ]; then

@@ -109,14 +109,6 @@ comes_to() {
         sleep 0.3
     done
 }
-key() {
-    xdotool keydown --window "$window" "$1" 2>/dev/null
-    sleep 0.2
-    xdotool keyup --window "$window" "$1" 2>/dev/null
-}
-alive() {
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended $1"
-}
 
 # The title, once the picture fills the resized window.
 comes_to shows title title.bmp 5 || fail "the screen does not show the title (distance $distance)"
