@@ -1,8 +1,9 @@
 // The browser build played in headless Chromium (make test-web): the page is
 // loaded from a local server, its first frame must be the native replay tool's
 // first title frame pixel for pixel, then Space starts a game (the HUD shows),
-// a held Left moves the ship, P shows the pause screen, Escape there brings the
-// title back, and Escape on the title ends the game (the page says so and
+// a held Left moves the ship, a hidden tab stands still and goes on where it
+// was, P shows the pause screen, Escape there brings the title back, and
+// Escape on the title ends the game (the page says so and
 // offers to start again, which reloads it). Reports the load time and the
 // title's flips per second. Every wait is bounded; any failed check ends the
 // run with status 1.
@@ -228,6 +229,28 @@ async function main() {
     seen = await waitFor(page, f => { const x = findOnRow(f, ships, ref.player.y); return x !== null && x < ref.player.x - 20; });
     check(seen.ok, 'a held Left moves the ship left', `x ${findOnRow(seen.frame, ships, ref.player.y)}`);
 
+    // Another tab in front: the browser gives the page no frames and the game
+    // stands still; shown again, it goes on at its pace of 10 steps (flips) a
+    // second. Had its clock run on while hidden, it would catch up on the 30
+    // missed steps at the display's 60 flips a second first.
+    const shipX = findOnRow(seen.frame, ships, ref.player.y);
+    const h0 = await page.evaluate(() => drevak.flips);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await sleep(3000);
+    const hidden = await page.evaluate(() => ({flips: drevak.flips, state: document.visibilityState}));
+    await page.bringToFront();
+    await other.close();
+    const h1 = await page.evaluate(() => drevak.flips);
+    await sleep(1000);
+    const h2 = await page.evaluate(() => drevak.flips);
+    check(hidden.state === 'hidden' && hidden.flips - h0 <= 2, 'a hidden tab stands still',
+          `${hidden.state}, ${hidden.flips - h0} flips in 3 s`);
+    check(h2 - h1 >= 5 && h2 - h1 <= 20, 'shown again, the game goes on at its pace', `${h2 - h1} flips in 1 s`);
+    seen = await waitFor(page, f => showsMarks(f, marks) && findOnRow(f, ships, ref.player.y) === shipX);
+    check(seen.ok, 'shown again, the game is where it was', `ship x ${findOnRow(seen.frame, ships, ref.player.y)}`);
+
+    await page.focus('#canvas');
     await press(page, 'KeyP');
     seen = await waitFor(page, f => shows(f, pause, 270, 200));
     check(seen.ok, 'P shows the pause screen');
