@@ -4,7 +4,8 @@
 // a held Left moves the ship, a hidden tab stands still and goes on where it
 // was, P shows the pause screen, Escape there brings the title back, and
 // Escape on the title ends the game (the page says so and
-// offers to start again, which reloads it). Reports the load time and the
+// offers to start again, which reloads it); a site without its data says the
+// game could not start. Reports the load time and the
 // title's flips per second. Every wait is bounded; any failed check ends the
 // run with status 1.
 //   node tests/web/play.js SITE BUILD    (SITE: build-web/, BUILD: a native build with
@@ -226,6 +227,7 @@ async function main() {
     await page.keyboard.down('ArrowLeft');
     await sleep(800);
     await page.keyboard.up('ArrowLeft');
+    await sleep(300);  // three steps: the release has reached the game, the ship stands
     seen = await waitFor(page, f => { const x = findOnRow(f, ships, ref.player.y); return x !== null && x < ref.player.x - 20; });
     check(seen.ok, 'a held Left moves the ship left', `x ${findOnRow(seen.frame, ships, ref.player.y)}`);
 
@@ -251,7 +253,7 @@ async function main() {
     check(seen.ok, 'shown again, the game is where it was', `ship x ${findOnRow(seen.frame, ships, ref.player.y)}`);
 
     await page.focus('#canvas');
-    await press(page, 'KeyP');
+    await press(page, 'KeyP', 300);  // held over three steps: the game reads it at its next step
     seen = await waitFor(page, f => shows(f, pause, 270, 200));
     check(seen.ok, 'P shows the pause screen');
 
@@ -273,6 +275,26 @@ async function main() {
       check(again, 'Play again starts the game again');
     }
     check(pageErrors.length === 0, 'no script errors on the page', pageErrors.join('; '));
+
+    // A site whose data is missing: the page must say that the game could not
+    // start instead of showing "Loading..." for ever.
+    const broken = path.join(tmp, 'site-without-data');
+    fs.mkdirSync(broken);
+    for (const f of ['index.html', 'drevak.js', 'drevak.wasm'])
+      for (const copy of [f, f + '.gz'])
+        if (fs.existsSync(path.join(site, copy))) fs.symlinkSync(path.join(site, copy), path.join(broken, copy));
+    const brokenServer = await serve(broken, 0);
+    try {
+      const brokenPage = await browser.newPage();
+      await brokenPage.goto(`http://127.0.0.1:${brokenServer.address().port}/`, {timeout: stepWaitMs});
+      const said = await brokenPage.waitForFunction(() => window.drevak && drevak.ended, {timeout: stepWaitMs})
+        .then(() => brokenPage.evaluate(() => document.getElementById('status').innerText), () => null);
+      check(said !== null && /could not start/.test(said) && /drevak\.data/.test(said),
+            'without its data the page says the game could not start', JSON.stringify(said));
+      await brokenPage.close();
+    } finally {
+      brokenServer.close();
+    }
 
     console.log(`load: first flip ${firstFlipMs.toFixed(0)} ms after navigation began (${loadWallMs} ms wall clock ` +
                 `from goto); title ${titleFps.toFixed(1)} flips/s`);
