@@ -7,18 +7,19 @@
  * software surfaces in memory (created or over the caller's pixels) with a
  * colour key, surface and per-pixel alpha and a clip rectangle; SDL_MapRGB(A),
  * SDL_GetRGB(A), SDL_FillRect, SDL 1.2's clipping blits (copy, colour key,
- * alpha blend); SDL_DisplayFormat(Alpha); an 800x600-style 32-bit video mode
- * whose SDL_Flip puts the screen on the canvas; key events from the page
+ * alpha blend); SDL_DisplayFormat(Alpha); one 32-bit video mode (the screen
+ * in memory) whose SDL_Flip puts it on the canvas; key events from the page
  * (KeyboardEvent.code of the keys the game uses, mapped to SDL 1.2 key codes)
  * for SDL_PollEvent, SDL_GetKeyState and SDL_GetModState; SDL_RWFromFP and
- * SDL_RWFromFile over stdio; uncompressed 24- and 32-bit BMP files.
+ * SDL_RWFromFile over stdio; uncompressed 24- and 32-bit BMP files (read into
+ * 32-bit surfaces).
  * Surfaces never need a lock (SDL_MUSTLOCK is 0), so the game's own copies and
  * glyph blends draw straight into them, as they do on the desktop.
  *
  * Leaves out: every other depth and palettes, RLE (SDL_RLEACCEL is accepted and
  * ignored), hardware surfaces, the mouse, joysticks, text input (unicode is the
- * key code for ASCII keys only), window events, audio, threads, timers and
- * OpenGL. The game calls none of them.
+ * key code for ASCII keys only), window events, audio (SDL_INIT_AUDIO opens
+ * nothing), threads, timers and OpenGL. The game calls none of them.
  *
  * Also here: a preadv for emscripten 3.1.6, whose own reads every buffer from
  * the same file offset (the game reads its pictures with it). */
@@ -496,7 +497,6 @@ SDL_Surface* SDL_SetVideoMode(int w, int h, int bpp, Uint32 flags) {
         SDL_SetError("Out of memory");
         return 0;
     }
-    s->flags |= SDL_SWSURFACE;
     screenSurface = s;
     webOpenCanvas(w, h);
     return s;
