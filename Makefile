@@ -147,3 +147,42 @@ deb: bootstrap
 
 test-package: build
 	cd $(BUILD) && ctest --output-on-failure -L package
+
+# The browser build. make web builds $(WEB_BUILD)/ with emscripten: the page,
+# drevak.js, drevak.wasm, drevak.data (the data baked by the native play build)
+# and their gzipped copies, all a static web host needs. make web-play serves
+# it on 127.0.0.1:$(WEB_PORT) (WEB_PORT=0 takes any free port). make test-web
+# plays it in headless Chromium against the native replay tool's frames (from
+# make test's build, whose baked data it then uses), with the npm packages of
+# tests/web/package-lock.json installed into $(WEB_TEST_BUILD)/.
+WEB_BUILD ?= build-web
+WEB_TEST_BUILD ?= build-web-test
+WEB_DATA_BUILD ?= $(PLAY_BUILD)
+WEB_PORT ?= 8026
+# emscripten's optimizer needs Debian's acorn, which a node that is not
+# Debian's only finds here.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+
+.PHONY: bootstrap-web web web-play test-web
+
+bootstrap-web:
+	@tools/bootstrap web
+
+web: bootstrap-web $(WEB_DATA_BUILD)/CMakeCache.txt
+	@cmake --build $(WEB_DATA_BUILD) -j $(JOBS) --target data
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+		-DDREVAK_WEB_DATA=$(abspath $(WEB_DATA_BUILD))/data >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-play: web
+	@node tests/web/serve.js $(WEB_BUILD) $(WEB_PORT)
+
+$(WEB_TEST_BUILD)/npm-ci.stamp: tests/web/package.json tests/web/package-lock.json | bootstrap-web
+	@mkdir -p $(WEB_TEST_BUILD)
+	@cp tests/web/package.json tests/web/package-lock.json $(WEB_TEST_BUILD)/
+	@cd $(WEB_TEST_BUILD) && npm ci --no-audit --no-fund --loglevel=error
+	@touch $@
+
+test-web: build $(WEB_TEST_BUILD)/npm-ci.stamp
+	@$(MAKE) web WEB_DATA_BUILD=$(BUILD)
+	NODE_PATH=$(abspath $(WEB_TEST_BUILD))/node_modules node tests/web/play.js $(WEB_BUILD) $(BUILD)

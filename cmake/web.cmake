@@ -1,0 +1,58 @@
+# The browser build (make web, configured with emcmake): the game over our web
+# SDL (platform/WebSDL.c) and the web platform, the baked data of a native build
+# preloaded into drevak.data, the page, and a gzipped copy of each file served.
+# Included from the top CMakeLists.txt instead of everything native below it.
+
+set(DREVAK_WEB_DATA "" CACHE PATH "A native build's baked data folder (holding Graphics/, font1/, font2/)")
+if(NOT IS_DIRECTORY "${DREVAK_WEB_DATA}/Graphics" OR NOT IS_DIRECTORY "${DREVAK_WEB_DATA}/font1"
+   OR NOT IS_DIRECTORY "${DREVAK_WEB_DATA}/font2")
+  message(FATAL_ERROR "DREVAK_WEB_DATA (\"${DREVAK_WEB_DATA}\") holds no baked data: bake it natively first (make web does)")
+endif()
+
+# SDL 1.2's API headers (libsdl1.2-compat-dev), copied into the build so that no
+# folder of the host's own headers is searched; emscripten's SDL headers are
+# SDL 1.3's and are never reached.
+set(DREVAK_SDL12_HEADERS /usr/include/SDL CACHE PATH "SDL 1.2's headers")
+if(NOT EXISTS "${DREVAK_SDL12_HEADERS}/SDL.h")
+  message(FATAL_ERROR "SDL 1.2's headers not found in ${DREVAK_SDL12_HEADERS} (Debian package libsdl1.2-compat-dev)")
+endif()
+file(COPY ${DREVAK_SDL12_HEADERS}/ DESTINATION ${CMAKE_BINARY_DIR}/sdl12)
+
+file(GLOB DREVAK_WEB_SOURCES CONFIGURE_DEPENDS
+  sprite/*.cpp font/*.cpp actors/*.cpp level/*.cpp shell/*.cpp)
+list(REMOVE_ITEM DREVAK_WEB_SOURCES ${CMAKE_SOURCE_DIR}/shell/main.cpp)  # WebMain.cpp instead
+add_executable(drevak ${DREVAK_WEB_SOURCES} platform/WebMain.cpp platform/PlatformWeb.cpp platform/WebSDL.c)
+target_include_directories(drevak PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/sdl12)
+# The game's SSE2 code compiles to wasm SIMD; the release optimisation whatever
+# the build type (the browser runs what it is given).
+target_compile_options(drevak PRIVATE -O2 -msimd128 -msse2)
+
+# The data: the three folders the game reads, nothing else of the folder.
+set(DREVAK_WEB_DATA_STAMP ${DREVAK_WEB_DATA}/.baked)
+set(preload "")
+foreach(folder Graphics font1 font2)
+  list(APPEND preload "SHELL:--preload-file ${DREVAK_WEB_DATA}/${folder}@/${folder}")
+endforeach()
+# ASYNCIFY lets the game's loops yield to the browser (PlatformWeb.cpp); the
+# runtime exits with the game, so that the page can say the game has ended.
+target_link_options(drevak PRIVATE -O2 -sASYNCIFY -sASYNCIFY_IMPORTS=waitForFrame -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+  -sENVIRONMENT=web ${preload})
+if(EXISTS ${DREVAK_WEB_DATA_STAMP})
+  set_target_properties(drevak PROPERTIES LINK_DEPENDS ${DREVAK_WEB_DATA_STAMP})
+endif()
+
+# The page beside the script, and the gzipped copies a static host can serve
+# (with Content-Encoding: gzip; see the README).
+configure_file(platform/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+set(served index.html drevak.js drevak.wasm drevak.data)
+set(gzipped "")
+foreach(file ${served})
+  list(APPEND gzipped ${CMAKE_BINARY_DIR}/${file}.gz)
+endforeach()
+add_custom_command(OUTPUT ${gzipped}
+  COMMAND gzip -9 -n -k -f ${served}
+  DEPENDS drevak ${CMAKE_BINARY_DIR}/index.html
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  COMMENT "Gzipping the served files"
+  VERBATIM)
+add_custom_target(web-gzip ALL DEPENDS ${gzipped})
