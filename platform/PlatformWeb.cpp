@@ -73,6 +73,9 @@ void platFlip(SDL_Surface* surface) {
     waitForFrame();
 }
 
+// The flip waits for the browser's next frame already.
+void platPrepareDisplay() {}
+
 // The page ends with the tab: there is no display connection to lose.
 void platWatchDisplay() {}
 
