@@ -2,13 +2,13 @@
 # Installs the build into a scratch DESTDIR under a prefix other than the
 # configured one, checks every installed piece, starts the installed launcher
 # from / and makes sure uninstall takes back exactly what was installed.
-# Usage: check-install.sh BUILD_DIR CMAKE
+# Usage: check-install.sh BUILD_DIR CMAKE CONVERT
 set -u
 
 build=$1
 cmake=$2
+convert=$3
 identify=/usr/bin/identify
-convert=/usr/bin/convert
 
 . "$(dirname "$0")/../support/game-checks.sh"
 
