@@ -14,7 +14,9 @@ SDL_Surface* blankScreen() {
 
 SDL_Surface* copyOf(SDL_Surface* s) { return SDL_ConvertSurface(s, s->format, SDL_SWSURFACE); }
 
-int differingRows(SDL_Surface* a, SDL_Surface* b) {
+int differingRows(SDL_Surface* a, SDL_Surface* b, int* firstRow) {
+    if (firstRow)
+        *firstRow = -1;
     if (!a || !b || a->w != b->w || a->h != b->h ||
         a->format->BytesPerPixel != b->format->BytesPerPixel)
         return -1;
@@ -22,9 +24,12 @@ int differingRows(SDL_Surface* a, SDL_Surface* b) {
     int differing = 0;
     SDL_LockSurface(a);
     SDL_LockSurface(b);
-    for (int y = 0; y < a->h; y++)
-        differing += memcmp((Uint8*)a->pixels + y * a->pitch, (Uint8*)b->pixels + y * b->pitch,
-                            rowBytes) != 0;
+    for (int y = 0; y < a->h; y++) {
+        if (memcmp((Uint8*)a->pixels + y * a->pitch, (Uint8*)b->pixels + y * b->pitch, rowBytes) == 0)
+            continue;
+        if (differing++ == 0 && firstRow)
+            *firstRow = y;
+    }
     SDL_UnlockSurface(b);
     SDL_UnlockSurface(a);
     return differing;

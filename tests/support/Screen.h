@@ -14,9 +14,10 @@ SDL_Surface* blankScreen();
 // A copy of s (same size and format), to compare with s after a draw.
 SDL_Surface* copyOf(SDL_Surface* s);
 
-// The rows whose pixels differ between a and b; -1 when their sizes or pixel
-// sizes differ (nothing to compare).
-int differingRows(SDL_Surface* a, SDL_Surface* b);
+// The rows whose pixels differ between a and b, and the first of them in
+// *firstRow when asked (-1 for none); -1 when their sizes or pixel sizes
+// differ (nothing to compare).
+int differingRows(SDL_Surface* a, SDL_Surface* b, int* firstRow = nullptr);
 
 // A private black 800x600 screen swapped in as the game's `screen` for each
 // test, on a freshly reset scripted platform; the real one comes back after.
