@@ -47,8 +47,6 @@ target_link_libraries(test_baddata test_support replay_script)
 gtest_discover_tests(test_baddata WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy" TIMEOUT 120)
 # The start-up tests also run the real game executable, the script tests the replay tool.
-target_compile_definitions(test_baddata PRIVATE DREVAK_GAME_BIN="$<TARGET_FILE:drevak>"
-  DREVAK_REPLAY_BIN="$<TARGET_FILE:drevak-replay>")
 add_dependencies(test_baddata data drevak drevak-replay)
 
 # The soak: the whole game under random keys for a long stretch of game time,
