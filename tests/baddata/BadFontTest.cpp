@@ -12,6 +12,7 @@
 
 #include "font/SDLFont.h"
 #include "sprite/QuorSprite.h"
+#include "support/CaseNames.h"
 #include "support/DataFiles.h"
 #include "support/Programs.h"
 #include "support/Screen.h"
@@ -64,12 +65,7 @@ TEST_P(BadIniTest, GivesNoFont) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FontIni, BadIniTest, ::testing::ValuesIn(badInis),
-                         [](const ::testing::TestParamInfo<BadIni>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; c++)
-                                 name += isalnum((unsigned char)*c) ? *c : '_';
-                             return name;
-                         });
+                         testenv::NameByWhat());
 
 TEST(BadFont, MissingFolderGivesNoFont) {
     std::string folder = testenv::makeTempDir() + "/nowhere";
@@ -162,12 +158,7 @@ TEST_P(BadFontFileTest, GivesNoFontAndSaysWhichFileAndWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FontFiles, BadFontFileTest, ::testing::ValuesIn(badFontFiles),
-                         [](const ::testing::TestParamInfo<BadFontFile>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; c++)
-                                 name += isalnum((unsigned char)*c) ? *c : '_';
-                             return name;
-                         });
+                         testenv::NameByWhat());
 
 // Files reached through symbolic links are still files: such a folder loads.
 TEST(BadFont, LinksToRegularFilesLoad) {

@@ -12,6 +12,7 @@
 
 #include "platform/Scripted.h"
 #include "sprite/QuorSprite.h"
+#include "support/CaseNames.h"
 #include "support/DataFiles.h"
 #include "support/Screen.h"
 #include "support/TestEnv.h"
@@ -150,12 +151,7 @@ TEST_P(BadPictureTest, LoadsNothingAndDrawsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, BadPictureTest, ::testing::ValuesIn(badPictures),
-                         [](const ::testing::TestParamInfo<BadPicture>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; c++)
-                                 name += isalnum((unsigned char)*c) ? *c : '_';
-                             return name;
-                         });
+                         testenv::NameByWhat());
 
 // Pictures that are not files: each counts as missing. A pipe with no writer
 // would block a loader that opened it for reading (the test would time out).

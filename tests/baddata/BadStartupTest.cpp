@@ -10,6 +10,7 @@
 #include <string>
 
 #include "shell/Shell.h"
+#include "support/CaseNames.h"
 #include "support/DataFiles.h"
 #include "support/Programs.h"
 #include "support/TestEnv.h"
@@ -127,12 +128,7 @@ TEST_P(BadStartTest, OneLineNamingTheFontAndStatusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Startup, BadStartTest, ::testing::ValuesIn(badStarts),
-                         [](const ::testing::TestParamInfo<BadStart>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; c++)
-                                 name += isalnum((unsigned char)*c) ? *c : '_';
-                             return name;
-                         });
+                         testenv::NameByWhat());
 
 void runStartUp(void* arg) {
     StartRun* run = (StartRun*)arg;
