@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ReplayScript.h"
+#include "support/CaseNames.h"
 #include "support/DataFiles.h"
 #include "support/Programs.h"
 #include "support/TestEnv.h"
@@ -83,12 +84,7 @@ TEST_P(BadScriptTest, RefusedBeforeTheGameStartsWithTheLineNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReplayScripts, BadScriptTest, ::testing::ValuesIn(badScripts),
-                         [](const ::testing::TestParamInfo<BadScript>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; c++)
-                                 name += isalnum((unsigned char)*c) ? *c : '_';
-                             return name;
-                         });
+                         testenv::NameByWhat());
 
 // Script words in messages: control bytes escaped, a long word cut to 40 bytes
 // with its length given, so that a message is one short line that is safe to
@@ -139,12 +135,7 @@ TEST_P(BadWordTest, MessageShowsTheWordEscapedAndCut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReplayWords, BadWordTest, ::testing::ValuesIn(badWords),
-                         [](const ::testing::TestParamInfo<BadWord>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; c++)
-                                 name += isalnum((unsigned char)*c) ? *c : '_';
-                             return name;
-                         });
+                         testenv::NameByWhat());
 
 // Shot names that stay inside the folder are taken as they are.
 TEST(BadReplay, ShotNamesInsideTheFolderAreAccepted) {
@@ -252,12 +243,7 @@ TEST_P(BadShotTest, SaidAndStatusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReplayShots, BadShotTest, ::testing::ValuesIn(badShots),
-                         [](const ::testing::TestParamInfo<BadShot>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; c++)
-                                 name += isalnum((unsigned char)*c) ? *c : '_';
-                             return name;
-                         });
+                         testenv::NameByWhat());
 
 // A shot is written in the folder the tool runs in (into a sub-folder too), and
 // replaces a BMP picture of the same name.
