@@ -1,9 +1,9 @@
 # Installation: the game (by default under libexec), a launcher (in bin) that
 # runs it from its data folder, the baked data, desktop entry, icons, metainfo
-# and manual.
-# The folders, the convert program and the entry's web addresses are options
-# (cmake/Options.cmake). The launcher reaches the game and its data by paths
-# relative to its own folder.
+# and manual. The folders, the convert program and the entry's web addresses
+# are options (cmake/Options.cmake).
+
+# The launcher reaches the game and its data by paths relative to its own folder.
 foreach(piece BINDIR GAME DATA)
   if(IS_ABSOLUTE "${DREVAK_INSTALL_${piece}}")
     set(DREVAK_INSTALL_FULL_${piece} ${DREVAK_INSTALL_${piece}})
