@@ -105,10 +105,7 @@ art-sheet: build
 # The README's screenshots, made with the replay tool: docs/title.png, docs/play.png
 .PHONY: screenshots
 screenshots: build
-	cd $(BUILD)/data && $(abspath $(BUILD))/drevak-replay $(CURDIR)/docs/screenshots.txt
-	/usr/bin/convert $(BUILD)/data/screenshot-title.bmp docs/title.png
-	/usr/bin/convert $(BUILD)/data/screenshot-play.bmp docs/play.png
-	rm -f $(BUILD)/data/screenshot-title.bmp $(BUILD)/data/screenshot-play.bmp
+	@cmake --build $(BUILD) --target screenshots
 
 # Two hours of game time with random keys (seed 1), under the sanitizer build.
 SOAK_MINUTES ?= 120

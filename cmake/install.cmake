@@ -1,28 +1,9 @@
 # Installation: the game (by default under libexec), a launcher (in bin) that
 # runs it from its data folder, the baked data, desktop entry, icons, metainfo
-# and manual.
-include(GNUInstallDirs)
+# and manual. The folders, the convert program and the entry's web addresses
+# are options (cmake/Options.cmake).
 
-set(DREVAK_CONVERT /usr/bin/convert CACHE FILEPATH
-  "ImageMagick convert used to make the desktop icons")
-set(DREVAK_HOMEPAGE "https://drevak.example.org/" CACHE STRING
-  "Project home page named in the software-centre entry")
-set(DREVAK_SCREENSHOT_BASE "https://drevak.example.org/docs" CACHE STRING
-  "Web folder that serves docs/title.png and docs/play.png for the software-centre entry")
-
-# Where the three pieces go, below the prefix: the launcher, the game program
-# and its data. The defaults suit /usr/local; a distribution picks its own
-# (Debian's games: games, lib/games/drevak, share/games/drevak). The launcher
-# reaches the other two by paths relative to its own folder, so the prefix can
-# still change at install time.
-set(DREVAK_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
-  "Folder of the drevak command, below the prefix")
-set(DREVAK_INSTALL_GAME ${CMAKE_INSTALL_LIBEXECDIR}/drevak CACHE STRING
-  "Folder of the game program that the command starts, below the prefix")
-set(DREVAK_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/drevak CACHE STRING
-  "Folder of the game's pictures and fonts, below the prefix")
-# (An absolute folder is taken as it is, as GNUInstallDirs does; the launcher
-# then finds it only at the configured prefix.)
+# The launcher reaches the game and its data by paths relative to its own folder.
 foreach(piece BINDIR GAME DATA)
   if(IS_ABSOLUTE "${DREVAK_INSTALL_${piece}}")
     set(DREVAK_INSTALL_FULL_${piece} ${DREVAK_INSTALL_${piece}})
@@ -58,9 +39,7 @@ add_custom_command(OUTPUT ${DREVAK_ICON_FILES}
   COMMENT "Making the desktop icons"
   VERBATIM)
 add_custom_target(icons ALL DEPENDS ${DREVAK_ICON_FILES})
-if(TARGET data)
-  add_dependencies(icons data)
-endif()
+add_dependencies(icons data)
 
 install(TARGETS drevak RUNTIME DESTINATION ${DREVAK_INSTALL_GAME})
 install(PROGRAMS ${DREVAK_STAGE}/drevak DESTINATION ${DREVAK_INSTALL_BINDIR})

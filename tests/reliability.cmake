@@ -1,12 +1,9 @@
 # Reliability tests: bad data, the fuzz targets and their corpora, the soak.
 # Included by tests/CMakeLists.txt; sanitizer and fuzz flags come from the
-# DREVAK_SANITIZE and DREVAK_FUZZ options of the top-level CMakeLists.txt.
+# DREVAK_SANITIZE and DREVAK_FUZZ options (cmake/Options.cmake).
 
 set(fuzz_dir ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
-set(fuzz_targets font sprite)
-if(TARGET replay_script)
-  list(APPEND fuzz_targets replay)
-endif()
+set(fuzz_targets font sprite replay)
 
 # Every fuzz target also runs as a plain test over its committed corpus, so the
 # normal and sanitizer builds replay each seed and each fixed crash.
@@ -18,7 +15,7 @@ foreach(t ${fuzz_targets})
   string(SUBSTRING ${t} 1 -1 rest)
   set(source ${fuzz_dir}/${first}${rest}Fuzz.cpp)
   add_executable(corpus_${t} ${fuzz_dir}/CorpusMain.cpp ${source})
-  target_link_libraries(corpus_${t} fuzz_env drevak_core platform_scripted)
+  target_link_libraries(corpus_${t} fuzz_env)
   if(t STREQUAL "replay")
     target_link_libraries(corpus_${t} replay_script)
   endif()
@@ -26,7 +23,7 @@ foreach(t ${fuzz_targets})
   set_tests_properties(corpus_${t} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
   if(DREVAK_FUZZ)
     add_executable(fuzz_${t} ${source})
-    target_link_libraries(fuzz_${t} fuzz_env drevak_core platform_scripted)
+    target_link_libraries(fuzz_${t} fuzz_env)
     if(t STREQUAL "replay")
       target_link_libraries(fuzz_${t} replay_script)
     endif()
@@ -41,27 +38,16 @@ endif()
 
 # Bad data: broken pictures, fonts, data folders and replay scripts.
 file(GLOB baddata_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/baddata/*.cpp)
-if(baddata_sources)
-  add_executable(test_baddata ${baddata_sources})
-  target_link_libraries(test_baddata test_support drevak_core platform_scripted)
-  # Each table case is named by its own name generator; NO_PRETTY_VALUES keeps
-  # the printed parameter out of the CTest name as well. Some tests put pipes
-  # where files belong: a loader that opened one for reading would wait
-  # forever, so each test has a time limit.
-  gtest_discover_tests(test_baddata WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy" TIMEOUT 120)
-  if(TARGET data)
-    add_dependencies(test_baddata data)
-  endif()
-  # The start-up tests also run the real game executable, the script tests the replay tool.
-  target_compile_definitions(test_baddata PRIVATE DREVAK_GAME_BIN="$<TARGET_FILE:drevak>")
-  add_dependencies(test_baddata drevak)
-  if(TARGET drevak-replay)
-    target_compile_definitions(test_baddata PRIVATE DREVAK_REPLAY_BIN="$<TARGET_FILE:drevak-replay>")
-    target_link_libraries(test_baddata replay_script)
-    add_dependencies(test_baddata drevak-replay)
-  endif()
-endif()
+add_executable(test_baddata ${baddata_sources})
+target_link_libraries(test_baddata test_support replay_script)
+# Each table case is named by its own name generator; NO_PRETTY_VALUES keeps
+# the printed parameter out of the CTest name as well. Some tests put pipes
+# where files belong: a loader that opened one for reading would wait
+# forever, so each test has a time limit.
+gtest_discover_tests(test_baddata WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy" TIMEOUT 120)
+# The start-up tests also run the real game executable, the script tests the replay tool.
+add_dependencies(test_baddata data drevak drevak-replay)
 
 # The soak: the whole game under random keys for a long stretch of game time,
 # with the world checked after every frame. make test runs ten minutes of game
@@ -69,9 +55,7 @@ endif()
 add_executable(drevak-soak ${CMAKE_CURRENT_SOURCE_DIR}/soak/Soak.cpp)
 target_link_libraries(drevak-soak drevak_core platform_scripted)
 set_target_properties(drevak-soak PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-if(TARGET data)
-  add_dependencies(drevak-soak data)
-endif()
+add_dependencies(drevak-soak data)
 add_test(NAME soak_ten_minutes
   COMMAND drevak-soak --seed 1 --minutes 10 --script ${CMAKE_BINARY_DIR}/soak-ten-minutes.txt
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/data)

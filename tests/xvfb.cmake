@@ -3,14 +3,14 @@
 # sides). Run them alone with `ctest -L xvfb`.
 foreach(size 800x600 1024x768 1920x1080)
   add_test(NAME xvfb_smoke_${size}
-    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/smoke.sh $<TARGET_FILE:drevak>
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/smoke.sh ${DREVAK_CONVERT} $<TARGET_FILE:drevak>
             $<TARGET_FILE:drevak-replay> ${CMAKE_BINARY_DIR}/data ${size})
   set_tests_properties(xvfb_smoke_${size} PROPERTIES LABELS xvfb TIMEOUT 120)
 endforeach()
 # The screenshot comparison itself: doctored screens must fail it.
 add_test(NAME xvfb_compare_check
-  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/compare_check.sh $<TARGET_FILE:drevak-replay>
-          ${CMAKE_BINARY_DIR}/data)
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/compare_check.sh ${DREVAK_CONVERT}
+          $<TARGET_FILE:drevak-replay> ${CMAKE_BINARY_DIR}/data)
 set_tests_properties(xvfb_compare_check PROPERTIES LABELS xvfb TIMEOUT 120)
 # The X server ends under the running game, on the title and in a game, in
 # an orderly way and as a crash: the game must end at once, never hang.

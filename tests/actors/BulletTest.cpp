@@ -1,13 +1,13 @@
 // Bullet slots: the type table, movement, parking below the screen.
 #include <limits.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include <string>
 
 #include <SDL.h>
 
 #include "ActorTest.h"
+#include "support/DataFiles.h"
 #include "support/TestEnv.h"
 
 typedef ActorTest BulletTest;
@@ -129,17 +129,10 @@ TEST_F(BulletTest, SetTargetStoresItsValue) {
     EXPECT_EQ(0, b.y);  // no movement rule reads the target
 }
 
-// Writes a tiny BMP (a 4x4 picture of one colour) for each name under dir.
+// Writes a tiny BMP (a 4x4 picture of its own colour) for each name under dir.
 static void writePictures(const std::string& dir, const char* const* names, int count) {
-    for (int i = 0; i < count; i++) {
-        std::string path = dir + "/" + names[i];
-        for (size_t p = dir.size() + 1; (p = path.find('/', p)) != std::string::npos; p++)
-            mkdir(path.substr(0, p).c_str(), 0755);
-        SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0xff0000, 0xff00, 0xff, 0);
-        SDL_FillRect(s, 0, SDL_MapRGB(s->format, 10 * i, 200, 30));
-        SDL_SaveBMP(s, path.c_str());
-        SDL_FreeSurface(s);
-    }
+    for (int i = 0; i < count; i++)
+        ASSERT_TRUE(testenv::writeSolidBmp(dir + "/" + names[i], 4, 4, (10 * i) << 16 | 200 << 8 | 30));
 }
 
 struct TwoFrameRun {

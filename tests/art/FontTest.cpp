@@ -5,6 +5,8 @@
 #include <string>
 
 #include "font/SDLFont.h"
+#include "support/DataFiles.h"
+#include "support/Screen.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -64,12 +66,6 @@ int inkRight(SDL_Surface* s) {
         }
     SDL_UnlockSurface(s);
     return right;
-}
-
-SDL_Surface* blackSurface(int w, int h) {
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    SDL_FillRect(s, 0, 0);
-    return s;
 }
 
 } // namespace
@@ -150,7 +146,7 @@ TEST(BakedFonts, UnderlinesCoverTheNamesAndSitBelowThem) {
         {"Last Kill:", "________"},
     };
     for (const Underlined& c : cases) {
-        SDL_Surface* s = blackSurface(200, 16);
+        SDL_Surface* s = testenv::solidPicture(200, 16, 0);
         drawString(s, f.font2, 0, 0, "%s", c.text);
         InkRows letters = inkRows(s, 0, 200);
         int lettersRight = inkRight(s);
@@ -191,7 +187,7 @@ TEST(BakedFonts, PreviewOfTheHudIsInked) {
     };
     testenv::inDir(testenv::dataDir(), Red::load, &red);
     ASSERT_NE(red, nullptr);
-    SDL_Surface* s = blackSurface(800, 600);
+    SDL_Surface* s = testenv::blankScreen();
     SDL_Rect band = {0, 0, 800, 600};
     SDL_FillRect(s, &band, SDL_MapRGB(s->format, 6, 8, 24));
     drawString(s, red, 200, 10, "%s", "Star Gazer");

@@ -10,9 +10,12 @@
 #include <ostream>
 #include <string>
 
-#include "BadData.h"
 #include "font/SDLFont.h"
 #include "sprite/QuorSprite.h"
+#include "support/CaseNames.h"
+#include "support/DataFiles.h"
+#include "support/Programs.h"
+#include "support/Screen.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -44,7 +47,7 @@ class BadIniTest : public ::testing::TestWithParam<BadIni> {};
 TEST_P(BadIniTest, GivesNoFont) {
     const BadIni& bad = GetParam();
     std::string folder = testenv::makeTempDir() + "/font1";
-    baddata::writeGoodFont(folder);
+    testenv::writeWorkingFont(folder);
     ASSERT_TRUE(testenv::writeFile(folder + "/font.ini", bad.ini));
     SDLFont* font = initFont(folder.c_str());
     EXPECT_EQ(NULL, font) << bad.what;
@@ -62,12 +65,7 @@ TEST_P(BadIniTest, GivesNoFont) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FontIni, BadIniTest, ::testing::ValuesIn(badInis),
-                         [](const ::testing::TestParamInfo<BadIni>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; c++)
-                                 name += isalnum((unsigned char)*c) ? *c : '_';
-                             return name;
-                         });
+                         testenv::NameByWhat());
 
 TEST(BadFont, MissingFolderGivesNoFont) {
     std::string folder = testenv::makeTempDir() + "/nowhere";
@@ -101,11 +99,11 @@ void linkFor(const std::string& path, const std::string& target) {
 
 const BadFontFile badFontFiles[] = {
     // what                     spoil the good folder                                  fault               file        text
-    {"no folder", [](const std::string& f) { baddata::runCommand("rm -rf '" + f + "'"); },
+    {"no folder", [](const std::string& f) { testenv::runProgram("/", "rm -rf " + testenv::quoted(f)); },
      fontFolderMissing, 0, "folder %s not found"},
     {"a file named as the folder",
      [](const std::string& f) {
-         baddata::runCommand("rm -rf '" + f + "'");
+         testenv::runProgram("/", "rm -rf " + testenv::quoted(f));
          testenv::writeFile(f, "16\n");
      },
      fontNotAFolder, 0, "%s is not a folder"},
@@ -139,7 +137,7 @@ class BadFontFileTest : public ::testing::TestWithParam<BadFontFile> {};
 TEST_P(BadFontFileTest, GivesNoFontAndSaysWhichFileAndWhy) {
     const BadFontFile& bad = GetParam();
     std::string folder = testenv::makeTempDir() + "/font1";
-    baddata::writeGoodFont(folder);
+    testenv::writeWorkingFont(folder);
     bad.spoil(folder);
 
     FontError why;
@@ -160,17 +158,12 @@ TEST_P(BadFontFileTest, GivesNoFontAndSaysWhichFileAndWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FontFiles, BadFontFileTest, ::testing::ValuesIn(badFontFiles),
-                         [](const ::testing::TestParamInfo<BadFontFile>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; c++)
-                                 name += isalnum((unsigned char)*c) ? *c : '_';
-                             return name;
-                         });
+                         testenv::NameByWhat());
 
 // Files reached through symbolic links are still files: such a folder loads.
 TEST(BadFont, LinksToRegularFilesLoad) {
     std::string dir = testenv::makeTempDir();
-    baddata::writeGoodFont(dir + "/real");
+    testenv::writeWorkingFont(dir + "/real");
     ASSERT_EQ(0, mkdir((dir + "/font1").c_str(), 0755));
     for (const char* file : {"font.ini", "font.raw", "font.dat"})
         ASSERT_EQ(0, symlink((dir + "/real/" + file).c_str(), (dir + "/font1/" + file).c_str()));
@@ -197,7 +190,7 @@ TEST(BadFont, DescriptionOfASizeAndACutDescription) {
 
 TEST(BadFont, MissingRawGivesNoFont) {
     std::string folder = testenv::makeTempDir() + "/font1";
-    baddata::writeGoodFont(folder);
+    testenv::writeWorkingFont(folder);
     ASSERT_EQ(0, remove((folder + "/font.raw").c_str()));
     EXPECT_EQ(NULL, initFont(folder.c_str()));
 }
@@ -210,7 +203,7 @@ TEST(BadFont, FolderNameLongerThanThePathBufferGivesNoFont) {
         deep += "/" + std::string(200, (char)('f' + i));
         ASSERT_EQ(0, mkdir(deep.c_str(), 0755));
     }
-    baddata::writeGoodFont(deep);
+    testenv::writeWorkingFont(deep);
     ASSERT_EQ("16\n", testenv::readFile(deep + "/font.ini"));
     EXPECT_EQ(NULL, initFont(deep.c_str()));
 }
@@ -218,7 +211,7 @@ TEST(BadFont, FolderNameLongerThanThePathBufferGivesNoFont) {
 // The largest size accepted still loads; an empty font.raw makes every pixel covered.
 TEST(BadFont, LargestSizeWithEmptyRawLoadsFullyCovered) {
     std::string folder = testenv::makeTempDir() + "/font1";
-    baddata::writeGoodFont(folder);
+    testenv::writeWorkingFont(folder);
     ASSERT_TRUE(testenv::writeFile(folder + "/font.ini", "4096"));
     ASSERT_TRUE(testenv::writeFile(folder + "/font.raw", ""));
     SDLFont* font = initFont(folder.c_str());
@@ -233,7 +226,7 @@ TEST(BadFont, LargestSizeWithEmptyRawLoadsFullyCovered) {
 
 TEST(BadFont, ShortRawCoversTheMissingPixels) {
     std::string folder = testenv::makeTempDir() + "/font1";
-    baddata::writeGoodFont(folder);
+    testenv::writeWorkingFont(folder);
     ASSERT_TRUE(testenv::writeFile(folder + "/font.raw", std::string(100, '\0')));
     SDLFont* font = initFont(folder.c_str());
     ASSERT_NE((SDLFont*)NULL, font);
@@ -245,7 +238,7 @@ TEST(BadFont, ShortRawCoversTheMissingPixels) {
 
 TEST(BadFont, MissingDatGivesEveryCodeThePlainAdvance) {
     std::string folder = testenv::makeTempDir() + "/font1";
-    baddata::writeGoodFont(folder);
+    testenv::writeWorkingFont(folder);
     ASSERT_EQ(0, remove((folder + "/font.dat").c_str()));
     SDLFont* font = initFont(folder.c_str());
     ASSERT_NE((SDLFont*)NULL, font);
@@ -257,7 +250,7 @@ TEST(BadFont, MissingDatGivesEveryCodeThePlainAdvance) {
 
 TEST(BadFont, ShortDatGivesTheRestTheWidestAdvance) {
     std::string folder = testenv::makeTempDir() + "/font1";
-    baddata::writeGoodFont(folder);
+    testenv::writeWorkingFont(folder);
     ASSERT_TRUE(testenv::writeFile(folder + "/font.dat", std::string(10, '\4')));
     SDLFont* font = initFont(folder.c_str());
     ASSERT_NE((SDLFont*)NULL, font);
@@ -271,23 +264,25 @@ TEST(BadFont, ShortDatGivesTheRestTheWidestAdvance) {
 }
 
 TEST(BadFont, DrawingWithNoFontDoesNothing) {
-    std::string before = baddata::pixelsOf(screen);
+    SDL_Surface* before = testenv::copyOf(screen);
     drawString(screen, NULL, 10, 10, "Score: %d", 5);
-    EXPECT_TRUE(before == baddata::pixelsOf(screen));
+    EXPECT_EQ(0, testenv::differingRows(before, screen));
+    SDL_FreeSurface(before);
     EXPECT_EQ(0, stringWidth(NULL, "Score: %d", 5));
 }
 
 // A tiny picture (cells of 0 pixels) loads and draws empty strips without harm.
 TEST(BadFont, PictureSmallerThanTheGridDrawsNothingVisible) {
     std::string folder = testenv::makeTempDir() + "/font1";
-    baddata::writeGoodFont(folder);
+    testenv::writeWorkingFont(folder);
     ASSERT_TRUE(testenv::writeFile(folder + "/font.ini", "3"));
     SDLFont* font = initFont(folder.c_str());
     ASSERT_NE((SDLFont*)NULL, font);
     EXPECT_EQ(0, font->cellSize);
-    std::string before = baddata::pixelsOf(screen);
+    SDL_Surface* before = testenv::copyOf(screen);
     drawString(screen, font, 10, 10, "%s", "Level 1");
-    EXPECT_TRUE(before == baddata::pixelsOf(screen));
+    EXPECT_EQ(0, testenv::differingRows(before, screen));
+    SDL_FreeSurface(before);
     freeFont(font);
 }
 

@@ -10,16 +10,21 @@
 #include <ostream>
 #include <string>
 
-#include "BadData.h"
 #include "platform/Scripted.h"
 #include "sprite/QuorSprite.h"
+#include "support/CaseNames.h"
+#include "support/DataFiles.h"
+#include "support/Screen.h"
 #include "support/TestEnv.h"
 
 namespace {
 
+// The bytes of a valid w by h 24-bit BMP (SDL's own writer), for cutting up.
+std::string goodBmp(int w, int h) { return testenv::solidBmpBytes(w, h, 0x3366CC, 24); }
+
 // A BMP header that promises a 30000 by 30000 24-bit picture but holds 16 bytes of it.
 std::string hugeHeader() {
-    std::string b = baddata::goodBmpBytes(4, 4).substr(0, 54);
+    std::string b = goodBmp(4, 4).substr(0, 54);
     int32_t side = 30000;
     memcpy(&b[18], &side, 4);
     memcpy(&b[22], &side, 4);
@@ -28,7 +33,7 @@ std::string hugeHeader() {
 
 // The good picture with its pixel-data offset pointed far past the end of the file.
 std::string offsetPastEnd() {
-    std::string b = baddata::goodBmpBytes(4, 4);
+    std::string b = goodBmp(4, 4);
     uint32_t offset = 0x7FFFFFF0;
     memcpy(&b[10], &offset, 4);
     return b;
@@ -68,11 +73,11 @@ const BadPicture badPictures[] = {
     {"missing file", false, 0},
     {"empty file", true, [] { return std::string(); }},
     {"only the magic", true, [] { return std::string("BM"); }},
-    {"header cut at 10 bytes", true, [] { return baddata::goodBmpBytes(8, 8).substr(0, 10); }},
-    {"header cut at 30 bytes", true, [] { return baddata::goodBmpBytes(8, 8).substr(0, 30); }},
+    {"header cut at 10 bytes", true, [] { return goodBmp(8, 8).substr(0, 10); }},
+    {"header cut at 30 bytes", true, [] { return goodBmp(8, 8).substr(0, 30); }},
     {"pixels cut in half", true,
      [] {
-         std::string b = baddata::goodBmpBytes(8, 8);
+         std::string b = goodBmp(8, 8);
          return b.substr(0, 54 + (b.size() - 54) / 2);
      }},
     {"text file", true, [] { return std::string("this is not a picture\n"); }},
@@ -85,7 +90,7 @@ const BadPicture badPictures[] = {
      }},
     {"wrong magic", true,
      [] {
-         std::string b = baddata::goodBmpBytes(4, 4);
+         std::string b = goodBmp(4, 4);
          b[0] = 'P';
          b[1] = 'K';
          return b;
@@ -100,22 +105,12 @@ const BadPicture badPictures[] = {
 // GoogleTest prints a case by what it is, not as the struct's raw bytes.
 void PrintTo(const BadPicture& bad, std::ostream* os) { *os << bad.what; }
 
-// A private screen of one colour, swapped in for each test, to see what a draw changed.
-class PrivateScreenTest : public ::testing::Test {
+// The private screen in one colour, to see what a draw changed.
+class PrivateScreenTest : public testenv::PrivateScreenTest {
 protected:
-    SDL_Surface* saved;
-    SDL_Surface* canvas;
-
     void SetUp() override {
-        scripted::reset();
-        saved = screen;
-        canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        testenv::PrivateScreenTest::SetUp();
         SDL_FillRect(canvas, NULL, 0x102030);
-        screen = canvas;
-    }
-    void TearDown() override {
-        screen = saved;
-        SDL_FreeSurface(canvas);
     }
 };
 
@@ -145,22 +140,18 @@ TEST_P(BadPictureTest, LoadsNothingAndDrawsNothing) {
     EXPECT_LT(peakMegabytes() - peakBefore, 256) << bad.what;
     EXPECT_EQ(-1, s.curFrame);
 
-    std::string before = baddata::pixelsOf(screen);
+    SDL_Surface* before = testenv::copyOf(screen);
     for (int i = 0; i < 5; i++) {
         scripted::now += 100;
         draw(s, 10 * i, 20 * i);
     }
-    EXPECT_TRUE(before == baddata::pixelsOf(screen)) << bad.what << ": the screen changed";
+    EXPECT_EQ(0, testenv::differingRows(before, screen)) << bad.what << ": rows of the screen changed";
+    SDL_FreeSurface(before);
     releasePictures();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, BadPictureTest, ::testing::ValuesIn(badPictures),
-                         [](const ::testing::TestParamInfo<BadPicture>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; c++)
-                                 name += isalnum((unsigned char)*c) ? *c : '_';
-                             return name;
-                         });
+                         testenv::NameByWhat());
 
 // Pictures that are not files: each counts as missing. A pipe with no writer
 // would block a loader that opened it for reading (the test would time out).
@@ -193,13 +184,14 @@ TEST_F(NotAFileTest, EveryKindCountsAsMissing) {
         s.init();
         s.setSource(path.c_str(), 1);
         EXPECT_EQ(NULL, s.frames[0]) << bad.what;
-        std::string before = baddata::pixelsOf(screen);
+        SDL_Surface* before = testenv::copyOf(screen);
         draw(s, 10, 20);
-        EXPECT_TRUE(before == baddata::pixelsOf(screen)) << bad.what << ": the screen changed";
+        EXPECT_EQ(0, testenv::differingRows(before, screen)) << bad.what << ": rows of the screen changed";
+        SDL_FreeSurface(before);
     }
     // A link to a good picture is still a picture.
     std::string dir = testenv::makeTempDir();
-    ASSERT_TRUE(testenv::writeFile(dir + "/good.bmp", baddata::goodBmpBytes(4, 4)));
+    ASSERT_TRUE(testenv::writeFile(dir + "/good.bmp", goodBmp(4, 4)));
     ASSERT_EQ(0, symlink((dir + "/good.bmp").c_str(), (dir + "/link.bmp").c_str()));
     QuorSprite s;
     memset(&s, 0, sizeof(s));
@@ -213,7 +205,7 @@ TEST_F(NotAFileTest, EveryKindCountsAsMissing) {
 // An animation whose second frame is a pipe: the other frames load and show.
 TEST_F(NotAFileTest, APipeAmongTheFramesIsSkipped) {
     std::string dir = testenv::makeTempDir();
-    std::string good = baddata::goodBmpBytes(4, 4);
+    std::string good = goodBmp(4, 4);
     ASSERT_TRUE(testenv::writeFile(dir + "/anim1.bmp", good));
     ASSERT_EQ(0, mkfifo((dir + "/anim2.bmp").c_str(), 0644));
     ASSERT_TRUE(testenv::writeFile(dir + "/anim3.bmp", good));
@@ -230,7 +222,7 @@ TEST_F(NotAFileTest, APipeAmongTheFramesIsSkipped) {
 // The largest accepted side still loads.
 TEST(BadPictureSize, PictureAtTheLargestSideLoads) {
     std::string path = testenv::makeTempDir() + "/wide.bmp";
-    ASSERT_TRUE(testenv::writeFile(path, baddata::goodBmpBytes(4096, 2)));
+    ASSERT_TRUE(testenv::writeFile(path, goodBmp(4096, 2)));
     QuorSprite s;
     memset(&s, 0, sizeof(s));
     s.init();
@@ -242,13 +234,11 @@ TEST(BadPictureSize, PictureAtTheLargestSideLoads) {
 
 // A four-frame animation whose second and fourth files are broken runs on: the
 // good frames are shown in turn, the broken ones show nothing.
-TEST(BadPictureFrames, BrokenFramesAreSkippedInTheAnimation) {
-    scripted::reset();
-    SDL_Surface* saved = screen;
-    SDL_Surface* canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    screen = canvas;
+typedef testenv::PrivateScreenTest BadPictureFrames;
+
+TEST_F(BadPictureFrames, BrokenFramesAreSkippedInTheAnimation) {
     std::string dir = testenv::makeTempDir();
-    std::string good = baddata::goodBmpBytes(4, 4);
+    std::string good = goodBmp(4, 4);
     ASSERT_TRUE(testenv::writeFile(dir + "/anim1.bmp", good));
     ASSERT_TRUE(testenv::writeFile(dir + "/anim2.bmp", good.substr(0, 20)));
     ASSERT_TRUE(testenv::writeFile(dir + "/anim3.bmp", good));
@@ -275,8 +265,6 @@ TEST(BadPictureFrames, BrokenFramesAreSkippedInTheAnimation) {
         scripted::now += 101;
     }
     releasePictures();
-    screen = saved;
-    SDL_FreeSurface(canvas);
 }
 
 } // namespace

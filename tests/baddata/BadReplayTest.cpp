@@ -9,52 +9,24 @@
 #include <ostream>
 #include <string>
 
-#include "BadData.h"
-#include "support/TestEnv.h"
-
-#ifdef DREVAK_REPLAY_BIN
 #include "ReplayScript.h"
-#endif
-
-#ifdef DREVAK_REPLAY_BIN
+#include "support/CaseNames.h"
+#include "support/DataFiles.h"
+#include "support/Programs.h"
+#include "support/TestEnv.h"
 
 namespace {
 
-struct ReplayResult {
-    int status;
-    std::string out;
-    std::string err;
-};
+using testenv::countLines;
+typedef testenv::ProgramRun ReplayResult;
 
-// Runs drevak-replay on the script file at scriptPath, with dir as the working
-// directory and standard output sent as `toStdout` says (a shell redirection;
-// by default to a file read back into out).
-ReplayResult runReplayFile(const std::string& dir, const std::string& scriptPath,
-                           const std::string& toStdout = "") {
-    std::string scratch = testenv::makeTempDir();
-    std::string redirect = toStdout.empty() ? ">'" + scratch + "/out.txt'" : toStdout;
-    ReplayResult r;
-    r.status = baddata::runCommand("cd '" + dir + "' && SDL_VIDEODRIVER=dummy '" DREVAK_REPLAY_BIN
-                                   "' '" + scriptPath + "' " + redirect + " 2>'" + scratch +
-                                   "/err.txt' </dev/null");
-    r.out = testenv::readFile(scratch + "/out.txt");
-    r.err = testenv::readFile(scratch + "/err.txt");
-    return r;
-}
-
-// Runs drevak-replay on script text, with dir as the working directory.
-ReplayResult runReplay(const std::string& dir, const std::string& script,
+// Runs drevak-replay on script text, with dir as the working directory and
+// standard output sent as `toStdout` says (by default kept in out).
+ReplayResult runScript(const std::string& dir, const std::string& script,
                        const std::string& toStdout = "") {
     std::string scratch = testenv::makeTempDir();
     EXPECT_TRUE(testenv::writeFile(scratch + "/script.txt", script));
-    return runReplayFile(dir, scratch + "/script.txt", toStdout);
-}
-
-int countLines(const std::string& s) {
-    int n = 0;
-    for (char c : s)
-        n += c == '\n';
-    return n;
+    return testenv::runReplay(dir, scratch + "/script.txt", toStdout);
 }
 
 struct BadScript {
@@ -103,7 +75,7 @@ class BadScriptTest : public ::testing::TestWithParam<BadScript> {};
 
 TEST_P(BadScriptTest, RefusedBeforeTheGameStartsWithTheLineNamed) {
     const BadScript& bad = GetParam();
-    ReplayResult r = runReplay(testenv::dataDir(), bad.script);
+    ReplayResult r = runScript(testenv::dataDir(), bad.script);
     EXPECT_EQ(2, r.status) << bad.what << ": " << r.err;
     EXPECT_EQ("", r.out) << bad.what << ": the game ran";
     EXPECT_EQ(1, countLines(r.err)) << r.err;
@@ -112,12 +84,7 @@ TEST_P(BadScriptTest, RefusedBeforeTheGameStartsWithTheLineNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReplayScripts, BadScriptTest, ::testing::ValuesIn(badScripts),
-                         [](const ::testing::TestParamInfo<BadScript>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; c++)
-                                 name += isalnum((unsigned char)*c) ? *c : '_';
-                             return name;
-                         });
+                         testenv::NameByWhat());
 
 // Script words in messages: control bytes escaped, a long word cut to 40 bytes
 // with its length given, so that a message is one short line that is safe to
@@ -155,7 +122,7 @@ class BadWordTest : public ::testing::TestWithParam<BadWord> {};
 
 TEST_P(BadWordTest, MessageShowsTheWordEscapedAndCut) {
     const BadWord& bad = GetParam();
-    ReplayResult r = runReplay(testenv::dataDir(), bad.script);
+    ReplayResult r = runScript(testenv::dataDir(), bad.script);
     EXPECT_EQ(2, r.status) << bad.what;
     EXPECT_NE(std::string::npos, r.err.find(bad.said)) << bad.what << ": " << r.err;
     ASSERT_FALSE(r.err.empty());
@@ -168,12 +135,7 @@ TEST_P(BadWordTest, MessageShowsTheWordEscapedAndCut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReplayWords, BadWordTest, ::testing::ValuesIn(badWords),
-                         [](const ::testing::TestParamInfo<BadWord>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; c++)
-                                 name += isalnum((unsigned char)*c) ? *c : '_';
-                             return name;
-                         });
+                         testenv::NameByWhat());
 
 // Shot names that stay inside the folder are taken as they are.
 TEST(BadReplay, ShotNamesInsideTheFolderAreAccepted) {
@@ -188,10 +150,9 @@ TEST(BadReplay, ShotNamesInsideTheFolderAreAccepted) {
 
 TEST(BadReplay, MissingScriptFileIsRefused) {
     std::string dir = testenv::makeTempDir();
-    int status = baddata::runCommand("cd '" + dir + "' && SDL_VIDEODRIVER=dummy '" DREVAK_REPLAY_BIN
-                                     "' '" + dir + "/none.txt' >/dev/null 2>'" + dir + "/err.txt'");
-    EXPECT_EQ(2, status);
-    EXPECT_EQ(1, countLines(testenv::readFile(dir + "/err.txt")));
+    ReplayResult r = testenv::runReplay(dir, dir + "/none.txt", ">/dev/null");
+    EXPECT_EQ(2, r.status);
+    EXPECT_EQ(1, countLines(r.err)) << r.err;
 }
 
 // The value of "key": in a dump line, as text up to the next comma or brace.
@@ -213,7 +174,7 @@ TEST(BadReplay, ScriptsThatAreNotFilesAreRefused) {
     const char* notFiles[] = {"folder.txt", "pipe.txt", "/dev/null"};
     for (const char* name : notFiles) {
         std::string path = name[0] == '/' ? name : dir + "/" + name;
-        ReplayResult r = runReplayFile(testenv::dataDir(), path);
+        ReplayResult r = testenv::runReplay(testenv::dataDir(), path);
         EXPECT_EQ(2, r.status) << name;
         EXPECT_EQ("", r.out) << name;
         EXPECT_EQ(1, countLines(r.err)) << r.err;
@@ -267,12 +228,12 @@ std::string contentsOf(const std::string& path) {
 TEST_P(BadShotTest, SaidAndStatusOne) {
     const BadShot& bad = GetParam();
     std::string dir = testenv::makeTempDir();
-    baddata::writeGoodFont(dir + "/font1");
-    baddata::writeGoodFont(dir + "/font2");
+    testenv::writeWorkingFont(dir + "/font1");
+    testenv::writeWorkingFont(dir + "/font2");
     bad.prepare(dir);
     std::string name = bad.name;
     std::string before = contentsOf(dir + "/" + name);
-    ReplayResult r = runReplay(dir, "at 100 shot " + name + "\nat 200 dump\nat 300 quit\n");
+    ReplayResult r = runScript(dir, "at 100 shot " + name + "\nat 200 dump\nat 300 quit\n");
     EXPECT_EQ(1, r.status) << bad.what << ": " << r.err;
     EXPECT_EQ(1, countLines(r.out)) << bad.what << ": the run did not go on to its dump";
     EXPECT_EQ(1, countLines(r.err)) << r.err;
@@ -282,23 +243,18 @@ TEST_P(BadShotTest, SaidAndStatusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReplayShots, BadShotTest, ::testing::ValuesIn(badShots),
-                         [](const ::testing::TestParamInfo<BadShot>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; c++)
-                                 name += isalnum((unsigned char)*c) ? *c : '_';
-                             return name;
-                         });
+                         testenv::NameByWhat());
 
 // A shot is written in the folder the tool runs in (into a sub-folder too), and
 // replaces a BMP picture of the same name.
 TEST(BadReplay, ShotsAreWrittenInsideTheFolderAndReplaceOnlyPictures) {
     std::string dir = testenv::makeTempDir();
-    baddata::writeGoodFont(dir + "/font1");
-    baddata::writeGoodFont(dir + "/font2");
+    testenv::writeWorkingFont(dir + "/font1");
+    testenv::writeWorkingFont(dir + "/font2");
     ASSERT_EQ(0, mkdir((dir + "/shots").c_str(), 0755));
-    std::string old = baddata::goodBmpBytes(4, 4);
+    std::string old = testenv::solidBmpBytes(4, 4, 0x3366CC, 24);
     ASSERT_TRUE(testenv::writeFile(dir + "/old.bmp", old));
-    ReplayResult r = runReplay(dir, "at 100 shot shots/new.bmp\nat 100 shot old.bmp\nat 300 quit\n");
+    ReplayResult r = runScript(dir, "at 100 shot shots/new.bmp\nat 100 shot old.bmp\nat 300 quit\n");
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_EQ("", r.err);
     for (const char* name : {"shots/new.bmp", "old.bmp"}) {
@@ -317,9 +273,9 @@ TEST(BadReplay, DumpsThatCannotBeWrittenGiveStatusOne) {
     const char* outputs[] = {">&-", ">/dev/full"};
     for (const char* to : outputs) {
         std::string dir = testenv::makeTempDir();
-        baddata::writeGoodFont(dir + "/font1");
-        baddata::writeGoodFont(dir + "/font2");
-        ReplayResult r = runReplay(
+        testenv::writeWorkingFont(dir + "/font1");
+        testenv::writeWorkingFont(dir + "/font2");
+        ReplayResult r = runScript(
             dir, "at 100 dump\nat 200 shot title.bmp\nat 300 dump\nat 400 dump\nat 500 quit\n", to);
         EXPECT_EQ(1, r.status) << to << ": " << r.err;
         EXPECT_EQ(1, countLines(r.err)) << to << ": " << r.err;
@@ -337,12 +293,12 @@ TEST(BadReplay, DumpsThatCannotBeWrittenGiveStatusOne) {
 // Shots and dumps due after the game has ended are named, with status 1.
 TEST(BadReplay, OutputsDueAfterTheGameEndedAreNamed) {
     std::string dir = testenv::makeTempDir();
-    baddata::writeGoodFont(dir + "/font1");
-    baddata::writeGoodFont(dir + "/font2");
+    testenv::writeWorkingFont(dir + "/font1");
+    testenv::writeWorkingFont(dir + "/font2");
     std::string script = "at 100 dump\nat 1000 quit\nat 5000 dump\nat 6000 shot late.bmp\n";
     for (int i = 0; i < 5; i++)
         script += "at " + std::to_string(7000 + i) + " dump\n";
-    ReplayResult r = runReplay(dir, script);
+    ReplayResult r = runScript(dir, script);
     EXPECT_EQ(1, r.status) << r.err;
     EXPECT_EQ(1, countLines(r.out));
     EXPECT_EQ(1, countLines(r.err)) << r.err;
@@ -361,13 +317,13 @@ TEST(BadReplay, AThousandEventsDueAtOnceAreAllTaken) {
     for (int i = 0; i < 999; i++)
         script += "at 500 press UP\n";
     script += "at 500 press ESCAPE\nat 400 dump\nat 5000 dump\n";
-    ReplayResult r = runReplay(testenv::dataDir(), script);
+    ReplayResult r = runScript(testenv::dataDir(), script);
     EXPECT_EQ(1, r.status) << r.err;
     EXPECT_EQ(1, countLines(r.out)) << r.out;
     EXPECT_NE(std::string::npos, r.err.find("before line 1002 (dump at 5000 ms)\n")) << r.err;
     // The same presses without Escape: the title screen is still there at 5 s.
     script.erase(script.find("at 500 press ESCAPE\n"), 20);
-    r = runReplay(testenv::dataDir(), script);
+    r = runScript(testenv::dataDir(), script);
     EXPECT_EQ(0, r.status) << r.err;
     ASSERT_EQ(2, countLines(r.out)) << r.out;
     EXPECT_EQ("\"title\"", field(r.out.substr(r.out.find('\n') + 1), "screen"));
@@ -377,8 +333,8 @@ TEST(BadReplay, AThousandEventsDueAtOnceAreAllTaken) {
 // screen comes and goes, the title returns, and the program ends on quit.
 TEST(BadReplay, DataFolderWithoutGraphicsPlaysOn) {
     std::string dir = testenv::makeTempDir();
-    baddata::writeGoodFont(dir + "/font1");
-    baddata::writeGoodFont(dir + "/font2");
+    testenv::writeWorkingFont(dir + "/font1");
+    testenv::writeWorkingFont(dir + "/font2");
     const char* script =
         "at 500 press SPACE\nat 600 release SPACE\n"
         "at 2000 press LEFT\nat 4000 release LEFT\n"
@@ -387,7 +343,7 @@ TEST(BadReplay, DataFolderWithoutGraphicsPlaysOn) {
         "at 20000 press P\nat 20100 release P\nat 21000 dump\n"
         "at 22000 press ESCAPE\nat 22100 release ESCAPE\nat 23000 dump\n"
         "at 24000 quit\n";
-    ReplayResult r = runReplay(dir, script);
+    ReplayResult r = runScript(dir, script);
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_EQ("", r.err);
     ASSERT_EQ(3, countLines(r.out)) << r.out;
@@ -402,5 +358,3 @@ TEST(BadReplay, DataFolderWithoutGraphicsPlaysOn) {
 }
 
 } // namespace
-
-#endif

@@ -9,8 +9,10 @@
 #include <ostream>
 #include <string>
 
-#include "BadData.h"
 #include "shell/Shell.h"
+#include "support/CaseNames.h"
+#include "support/DataFiles.h"
+#include "support/Programs.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -24,10 +26,10 @@ struct BadStart {
 };
 
 void noFonts(const std::string&) {}
-void noFont2(const std::string& dir) { baddata::writeGoodFont(dir + "/font1"); }
+void noFont2(const std::string& dir) { testenv::writeWorkingFont(dir + "/font1"); }
 void bothFonts(const std::string& dir) {
-    baddata::writeGoodFont(dir + "/font1");
-    baddata::writeGoodFont(dir + "/font2");
+    testenv::writeWorkingFont(dir + "/font1");
+    testenv::writeWorkingFont(dir + "/font2");
 }
 void font1SizeZero(const std::string& dir) {
     bothFonts(dir);
@@ -60,7 +62,7 @@ void font1NoIni(const std::string& dir) {
     remove((dir + "/font1/font.ini").c_str());
 }
 void font1AFile(const std::string& dir) {
-    baddata::writeGoodFont(dir + "/font2");
+    testenv::writeWorkingFont(dir + "/font2");
     testenv::writeFile(dir + "/font1", "16\n");
 }
 
@@ -99,13 +101,6 @@ void runSDLMain(void* arg) {
     run->err = ::testing::internal::GetCapturedStderr();
 }
 
-int countLines(const std::string& s) {
-    int n = 0;
-    for (size_t i = 0; i < s.size(); i++)
-        n += s[i] == '\n';
-    return n;
-}
-
 // GoogleTest prints a case by what it is, not as the struct's raw bytes.
 void PrintTo(const BadStart& bad, std::ostream* os) { *os << bad.what; }
 
@@ -121,7 +116,7 @@ TEST_P(BadStartTest, OneLineNamingTheFontAndStatusOne) {
     StartRun run = {-1, ""};
     testenv::inDir(dir, runSDLMain, &run);
     EXPECT_EQ(1, run.status) << bad.what;
-    EXPECT_EQ(1, countLines(run.err)) << run.err;
+    EXPECT_EQ(1, testenv::countLines(run.err)) << run.err;
     EXPECT_EQ('\n', run.err.empty() ? 0 : run.err.back());
     EXPECT_NE(std::string::npos, run.err.find(std::string("\"") + bad.named + "\"")) << run.err;
     EXPECT_NE(std::string::npos, run.err.find(real)) << run.err;
@@ -133,12 +128,7 @@ TEST_P(BadStartTest, OneLineNamingTheFontAndStatusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Startup, BadStartTest, ::testing::ValuesIn(badStarts),
-                         [](const ::testing::TestParamInfo<BadStart>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; c++)
-                                 name += isalnum((unsigned char)*c) ? *c : '_';
-                             return name;
-                         });
+                         testenv::NameByWhat());
 
 void runStartUp(void* arg) {
     StartRun* run = (StartRun*)arg;
@@ -150,8 +140,8 @@ void runStartUp(void* arg) {
 // Fonts but no Graphics/: start-up succeeds silently and every picture is empty.
 TEST(BadStartup, NoGraphicsFolderStartsWithoutPictures) {
     std::string dir = testenv::makeTempDir();
-    baddata::writeGoodFont(dir + "/font1");
-    baddata::writeGoodFont(dir + "/font2");
+    testenv::writeWorkingFont(dir + "/font1");
+    testenv::writeWorkingFont(dir + "/font2");
     StartRun run = {-1, ""};
     testenv::inDir(dir, runStartUp, &run);
     EXPECT_EQ(0, run.status);
@@ -178,7 +168,7 @@ TEST(BadStartup, PicturesThatAreNotFilesCountAsMissing) {
     ASSERT_EQ(0, mkdir((dir + "/Graphics/game").c_str(), 0755));
     ASSERT_EQ(0, mkfifo((dir + "/Graphics/starfield.bmp").c_str(), 0644));
     ASSERT_EQ(0, mkdir((dir + "/Graphics/game/logo1.bmp").c_str(), 0755));
-    ASSERT_TRUE(testenv::writeFile(dir + "/Graphics/game/pause.bmp", baddata::goodBmpBytes(4, 4)));
+    ASSERT_TRUE(testenv::writeFile(dir + "/Graphics/game/pause.bmp", testenv::solidBmpBytes(4, 4, 0x3366CC, 24)));
     StartRun run = {-1, ""};
     testenv::inDir(dir, runStartUp, &run);
     EXPECT_EQ(0, run.status);
@@ -192,18 +182,13 @@ TEST(BadStartup, PicturesThatAreNotFilesCountAsMissing) {
     releaseShellFonts();
 }
 
-#ifdef DREVAK_GAME_BIN
 // The real game (SDL platform, dummy display) in a folder with no data.
 TEST(BadStartup, GameExecutableExitsWithStatusOneAndOneLine) {
-    std::string dir = testenv::makeTempDir();
-    std::string err = dir + "/stderr.txt";
-    int status = baddata::runCommand("cd '" + dir + "' && SDL_VIDEODRIVER=dummy '" DREVAK_GAME_BIN
-                                     "' 2>'" + err + "' </dev/null >/dev/null");
-    EXPECT_EQ(1, status);
-    std::string text = testenv::readFile(err);
-    EXPECT_EQ(1, countLines(text)) << text;
-    EXPECT_EQ(0u, text.find("drevak: cannot load font \"font1\"")) << text;
+    testenv::ProgramRun run = testenv::runProgram(testenv::makeTempDir(),
+                                                  testenv::quoted(testenv::gameProgram()));
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ(1, testenv::countLines(run.err)) << run.err;
+    EXPECT_EQ(0u, run.err.find("drevak: cannot load font \"font1\"")) << run.err;
 }
-#endif
 
 } // namespace

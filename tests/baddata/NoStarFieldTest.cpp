@@ -5,13 +5,12 @@
 
 #include <string>
 
-#include "BadData.h"
 #include "sprite/QuorSprite.h"
+#include "support/Programs.h"
 #include "support/TestEnv.h"
 
 namespace {
 
-#ifdef DREVAK_REPLAY_BIN
 // Pixels of the rectangle that are not black.
 int litPixels(SDL_Surface* s, int x0, int y0, int w, int h) {
     int lit = 0;
@@ -27,14 +26,15 @@ int litPixels(SDL_Surface* s, int x0, int y0, int w, int h) {
 
 TEST(NoStarField, TheFirstTitleFrameIsBlackWhereNothingIsDrawn) {
     std::string dir = testenv::makeTempDir();
-    ASSERT_EQ(0, baddata::runCommand("cp -R '" + testenv::dataDir() + "/.' '" + dir +
-                                     "' && rm '" + dir + "/Graphics/starfield.bmp'"));
+    ASSERT_EQ(0, testenv::runProgram(dir, "cp -R " + testenv::quoted(testenv::dataDir() + "/.") +
+                                              " . && rm Graphics/starfield.bmp")
+                     .status);
     ASSERT_TRUE(testenv::writeFile(dir + "/first.txt", "at 0 shot first.bmp\nat 100 quit\n"));
     // glibc fills fresh allocations with 0xaa here, so memory the game never
     // wrote shows up as grey instead of passing for black by luck.
-    int status = baddata::runCommand("cd '" + dir + "' && MALLOC_PERTURB_=85 '" DREVAK_REPLAY_BIN
-                                     "' first.txt >/dev/null 2>&1");
-    ASSERT_EQ(0, status);
+    testenv::ProgramRun run =
+        testenv::runProgram(dir, "MALLOC_PERTURB_=85 " + testenv::quoted(testenv::replayTool()) + " first.txt");
+    ASSERT_EQ(0, run.status) << run.err;
     SDL_Surface* shot = SDL_LoadBMP((dir + "/first.bmp").c_str());
     ASSERT_NE((SDL_Surface*)NULL, shot);
     SDL_Surface* frame = SDL_ConvertSurface(shot, screen->format, 0);
@@ -50,6 +50,5 @@ TEST(NoStarField, TheFirstTitleFrameIsBlackWhereNothingIsDrawn) {
     EXPECT_LT(0, litPixels(frame, 0, 0, 800, 600));
     SDL_FreeSurface(frame);
 }
-#endif
 
 } // namespace

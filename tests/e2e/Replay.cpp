@@ -2,44 +2,22 @@
 #include "Replay.h"
 
 #include <gtest/gtest.h>
-#include <stdio.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "support/Programs.h"
 #include "support/TestEnv.h"
 
-static const std::string tool = std::string(DREVAK_BUILD_DIR) + "/drevak-replay";
-
+// Runs the replay tool in the baked data folder and keeps the dump lines of
+// its standard output.
 static ReplayRun run(const std::string& scriptPath) {
+    testenv::ProgramRun program = testenv::runReplay(testenv::dataDir(), scriptPath);
     ReplayRun result;
-    std::string errFile = testenv::makeTempDir() + "/stderr";
-    std::string cmd = "cd '" + testenv::dataDir() + "' && '" + tool + "' '" + scriptPath +
-                      "' 2>'" + errFile + "'";
-    FILE* out = popen(cmd.c_str(), "r");
-    if (!out) {
-        result.exitStatus = -1;
-        return result;
-    }
-    std::string line;
-    char buffer[8192];
-    while (fgets(buffer, sizeof(buffer), out)) {
-        line += buffer;
-        if (!line.empty() && line[line.size() - 1] == '\n') {
-            line.erase(line.size() - 1);
-            if (!line.empty() && line[0] == '{')
-                result.dumps.push_back(line);
-            line.clear();
-        }
-    }
-    int status = pclose(out);
-    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile);
-    std::stringstream text;
-    text << err.rdbuf();
-    result.errors = text.str();
+    result.exitStatus = program.status;
+    result.errors = program.err;
+    size_t start = 0;
+    for (size_t end; (end = program.out.find('\n', start)) != std::string::npos; start = end + 1)
+        if (program.out[start] == '{')
+            result.dumps.push_back(program.out.substr(start, end - start));
     return result;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "font/SDLFont.h"
+#include "support/DataFiles.h"
+#include "support/Screen.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -13,11 +15,7 @@ namespace {
 // A font folder in a fresh temporary folder; `dat` is left out when null.
 std::string writeFont(const std::string& ini, const std::string& raw, const std::string* dat) {
     std::string dir = testenv::makeTempDir();
-    EXPECT_TRUE(testenv::writeFile(dir + "/font.ini", ini));
-    EXPECT_TRUE(testenv::writeFile(dir + "/font.raw", raw));
-    if (dat) {
-        EXPECT_TRUE(testenv::writeFile(dir + "/font.dat", *dat));
-    }
+    EXPECT_TRUE(testenv::writeFontFolder(dir, ini, raw, dat));
     return dir;
 }
 
@@ -176,11 +174,7 @@ TEST(FontLoad, TheGlyphPictureIsSdlsConversionOfTheTintedPixels) {
         EXPECT_EQ(theirs->alpha, mine->alpha);
         const Uint32 blitFlags = SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCEL;
         EXPECT_EQ(sdl->flags & blitFlags, f->image->flags & blitFlags);
-        int differing = 0;
-        for (int y = 0; y < size && sdl->w == f->image->w && sdl->h == f->image->h; y++)
-            differing += memcmp((Uint8*)sdl->pixels + y * sdl->pitch,
-                                (Uint8*)f->image->pixels + y * f->image->pitch, (size_t)size * 4) != 0;
-        EXPECT_EQ(0, differing) << "rows that differ";
+        EXPECT_EQ(0, testenv::differingRows(sdl, f->image)) << "rows that differ";
         SDL_FreeSurface(sdl);
         SDL_FreeSurface(tinted);
         freeFont(f);
@@ -233,8 +227,7 @@ protected:
             for (int x = 0; x < 256; x++)
                 ((Uint32*)((Uint8*)font.image->pixels + y * font.image->pitch))[x] =
                     0xFF000000 | (x << 16) | (y << 8) | 0x80;
-        canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-        SDL_FillRect(canvas, NULL, 0);
+        canvas = testenv::blankScreen();
     }
     void TearDown() override {
         SDL_FreeSurface(font.image);

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "font/SDLFont.h"
+#include "support/DataFiles.h"
+#include "support/Screen.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -60,23 +62,17 @@ protected:
         SDL_BlitSurface(glyphs, &from, reference, &to);
     }
 
-    // The number of pixels that differ between the two canvases; after a
+    // The number of rows that differ between the two canvases; after a
     // difference they are made equal again.
     int differing() {
-        int count = 0;
-        for (int row = 0; row < 600; row++) {
-            Uint32* a = (Uint32*)((Uint8*)drawn->pixels + row * drawn->pitch);
-            const Uint32* b = (const Uint32*)((Uint8*)reference->pixels + row * reference->pitch);
-            for (int col = 0; col < 800; col++)
-                count += a[col] != b[col];
-            if (count)
-                memcpy(a, b, 800 * 4);
-        }
-        return count;
+        int rows = testenv::differingRows(drawn, reference);
+        if (rows)
+            memcpy(drawn->pixels, reference->pixels, (size_t)drawn->pitch * drawn->h);
+        return rows;
     }
 
     // One part of the glyph picture drawn by fontDrawIMG and by SDL; the number
-    // of differing pixels.
+    // of differing rows.
     int compare(SDL_Surface* glyphs, int x, int y, int w, int h, int sourceX, int sourceY,
                 bool clipped) {
         setClip(clipped);
@@ -118,9 +114,8 @@ std::string patternFont(int step, int modulo, char width) {
     std::string raw(256 * 256, '\0');
     for (size_t i = 0; i < raw.size(); i++)
         raw[i] = (char)(i * step % modulo);
-    EXPECT_TRUE(testenv::writeFile(dir + "/font.ini", "256\n"));
-    EXPECT_TRUE(testenv::writeFile(dir + "/font.raw", raw));
-    EXPECT_TRUE(testenv::writeFile(dir + "/font.dat", std::string(256, width)));
+    const std::string dat(256, width);
+    EXPECT_TRUE(testenv::writeFontFolder(dir, "256\n", raw, &dat));
     return dir;
 }
 

@@ -2,13 +2,13 @@
 # Installs the build into a scratch DESTDIR under a prefix other than the
 # configured one, checks every installed piece, starts the installed launcher
 # from / and makes sure uninstall takes back exactly what was installed.
-# Usage: check-install.sh BUILD_DIR CMAKE
+# Usage: check-install.sh BUILD_DIR CMAKE CONVERT
 set -u
 
 build=$1
 cmake=$2
+convert=$3
 identify=/usr/bin/identify
-convert=/usr/bin/convert
 
 . "$(dirname "$0")/../support/game-checks.sh"
 
@@ -137,31 +137,13 @@ data=$(readlink -f "$top/share/drevak")
 
 game=$top/libexec/drevak/drevak
 start_from_root direct "$top/bin/drevak" --ignored-argument
-if ! wait_for_game "$game" 5; then
-    fail "launcher did not exec the game; stderr: $(cat "$tmp/direct.err")"
-else
-    cwd=$(readlink "/proc/$game_pid/cwd")
-    [ "$cwd" = "$data" ] || fail "game runs in $cwd, expected its data folder $data"
-    sleep 2
-    if ! running; then
-        fail "game stopped within two seconds of start; stderr: $(cat "$tmp/direct.err")"
-    fi
-    [ -s "$tmp/direct.err" ] && fail "game wrote to stderr at start-up: $(cat "$tmp/direct.err")"
-    stop_game
-    [ "$game_status" = 0 ] || fail "game asked to quit ended with status $game_status, expected 0"
-fi
+game_started direct "$game" "$data" && runs_until_asked_to_quit direct
 
 # Through a symbolic link in another folder: the launcher follows it home.
 mkdir -p "$tmp/links"
 ln -s "$top/bin/drevak" "$tmp/links/drevak"
 start_from_root linked "$tmp/links/drevak" --ignored-argument
-if ! wait_for_game "$game" 5; then
-    fail "launcher reached through a link did not exec the game; stderr: $(cat "$tmp/linked.err")"
-else
-    cwd=$(readlink "/proc/$game_pid/cwd")
-    [ "$cwd" = "$data" ] || fail "linked: game runs in $cwd, expected $data"
-    stop_game
-fi
+game_started linked "$game" "$data" && stop_game
 
 # Broken installs, each in its own copy: one line on stderr and status 1.
 # The message is the launcher's own for a missing piece, and the game's, passed

@@ -157,16 +157,6 @@ exec_name=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/drevak.desktop")
 start_from_root game "$root/usr/games/drevak"
 game=$root/usr/lib/games/drevak/drevak
 data=$(readlink -f "$root/usr/share/games/drevak")
-if ! wait_for_game "$game" 5; then
-    fail "the launcher did not start $game; stderr: $(cat "$tmp/game.err")"
-else
-    cwd=$(readlink "/proc/$game_pid/cwd")
-    [ "$cwd" = "$data" ] || fail "game runs in $cwd, expected its data folder $data"
-    sleep 2
-    running || fail "game stopped within two seconds of start; stderr: $(cat "$tmp/game.err")"
-    stop_game
-    [ "$game_status" = 0 ] || fail "game asked to quit ended with status $game_status, expected 0"
-    [ -s "$tmp/game.err" ] && fail "game wrote to stderr: $(cat "$tmp/game.err")"
-fi
+game_started game "$game" "$data" && runs_until_asked_to_quit game
 
 finish "package test ($(basename "$deb"))"

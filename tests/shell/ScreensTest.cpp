@@ -6,6 +6,8 @@
 #include "level/Level.h"
 #include "platform/Scripted.h"
 #include "shell/Shell.h"
+#include "support/Screen.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -305,8 +307,7 @@ TEST_F(Screens, TheBlackoutLeavesThePixelsOfSdlsFill) {
         {600, 500, 30, 30, true},     // outside the clip rectangle
     };
     const SDL_Rect clip = {101, 73, 350, 211};
-    SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, screen->format->Rmask,
-                                                  screen->format->Gmask, screen->format->Bmask, 0);
+    SDL_Surface* reference = testenv::blankScreen();
     ASSERT_TRUE(reference);
     Uint32 random = 12345;
     for (const Case& c : cases) {
@@ -315,7 +316,7 @@ TEST_F(Screens, TheBlackoutLeavesThePixelsOfSdlsFill) {
         for (int y = 0; y < 600; y++) {
             Uint32* row = (Uint32*)((Uint8*)screen->pixels + y * screen->pitch);
             for (int x = 0; x < 800; x++)
-                row[x] = random = random * 1664525u + 1013904223u;
+                row[x] = testenv::nextRandom(random);
             memcpy((Uint8*)reference->pixels + y * reference->pitch, row, 800 * 4);
         }
         SDL_SetClipRect(screen, c.clipped ? &clip : NULL);
@@ -324,11 +325,7 @@ TEST_F(Screens, TheBlackoutLeavesThePixelsOfSdlsFill) {
         GOrect = r;
         drawBlackout();
         SDL_FillRect(reference, &r, 0);
-        int differing = 0;
-        for (int y = 0; y < 600; y++)
-            differing += memcmp((Uint8*)screen->pixels + y * screen->pitch,
-                                (Uint8*)reference->pixels + y * reference->pitch, 800 * 4) != 0;
-        EXPECT_EQ(0, differing) << "rows differ";
+        EXPECT_EQ(0, testenv::differingRows(screen, reference)) << "rows differ";
     }
     SDL_SetClipRect(screen, NULL);
     SDL_FreeSurface(reference);

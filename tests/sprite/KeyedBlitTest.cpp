@@ -12,6 +12,8 @@
 
 #include "platform/Scripted.h"
 #include "sprite/QuorSprite.h"
+#include "support/DataFiles.h"
+#include "support/Screen.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -86,26 +88,25 @@ const Placement placements[] = {
     {6, 4, 500, 300},          // short runs near the right side, whole
 };
 
-class KeyedBlitTest : public ::testing::Test {
+// The private screen of random pixels that draw writes to, and the same start
+// for SDL_BlitSurface.
+class KeyedBlitTest : public testenv::PrivateScreenTest {
 protected:
-    SDL_Surface* saved;
-    SDL_Surface* drawn;      // the screen draw writes to
-    SDL_Surface* reference;  // the same start, written by SDL_BlitSurface
+    SDL_Surface* drawn;      // the private screen
+    SDL_Surface* reference;  // written by SDL_BlitSurface
     QuorSprite s;
 
     void SetUp() override {
-        scripted::reset();
-        saved = screen;
-        drawn = testenv::randomCanvas(7);
+        testenv::PrivateScreenTest::SetUp();
+        drawn = canvas;
+        testenv::fillRandom(drawn, 7);
         reference = testenv::randomCanvas(7);
-        screen = drawn;
         memset(&s, 0, sizeof(s));
         s.frameCount = 1;
     }
     void TearDown() override {
-        screen = saved;
-        SDL_FreeSurface(drawn);
         SDL_FreeSurface(reference);
+        testenv::PrivateScreenTest::TearDown();
     }
 
     // Draws picture at (x, y) both ways and compares the screens and rectangles.
@@ -128,18 +129,9 @@ protected:
         EXPECT_EQ(r.y, dest.y);
         EXPECT_EQ(r.w, dest.w);
         EXPECT_EQ(r.h, dest.h);
-        int differing = 0, firstX = -1, firstY = -1;
-        for (int row = 0; row < 600; row++) {
-            const Uint32* a = (const Uint32*)((Uint8*)drawn->pixels + row * drawn->pitch);
-            const Uint32* b = (const Uint32*)((Uint8*)reference->pixels + row * reference->pitch);
-            for (int col = 0; col < 800; col++) {
-                if (a[col] != b[col] && differing++ == 0) {
-                    firstX = col;
-                    firstY = row;
-                }
-            }
-        }
-        EXPECT_EQ(0, differing) << "first at (" << firstX << ", " << firstY << ")";
+        int firstRow;
+        EXPECT_EQ(0, testenv::differingRows(drawn, reference, &firstRow)) << "rows differ, the first "
+                                                                           << firstRow;
     }
 };
 
@@ -239,23 +231,7 @@ void writeBmp(const std::string& path, int w, int h, Pattern pattern, Uint32 see
         pixels[(size_t)w * h - 1] = magenta;
     if (pattern == keyFirst)
         pixels[0] = magenta;
-    const Uint32 header = 14 + 40 + 12, image = (Uint32)(w * h * 4);
-    const Uint32 fields[] = {header + image, 0, header, 40, (Uint32)w, (Uint32)h};
-    std::string out = "BM";
-    auto put = [&out](Uint32 v, int bytes) {
-        for (int i = 0; i < bytes; i++)
-            out += (char)(v >> 8 * i & 0xFF);
-    };
-    for (Uint32 f : fields)
-        put(f, 4);
-    put(1, 2);
-    put(32, 2);
-    for (Uint32 f : {3u, image, 2835u, 2835u, 0u, 0u, 0xFF0000u, 0xFF00u, 0xFFu})
-        put(f, 4);
-    for (int y = h - 1; y >= 0; y--)
-        for (int x = 0; x < w; x++)
-            put(pixels[(size_t)y * w + x], 4);
-    ASSERT_TRUE(testenv::writeFile(path, out));
+    ASSERT_TRUE(testenv::writeFile(path, testenv::bakedBmpBytes(w, h, pixels.data())));
 }
 
 // The file read by SDL alone, with the magenta key, as SDL's blit would take it.
@@ -397,11 +373,7 @@ void expectReadAsSdlReadsIt(const std::string& path) {
     EXPECT_EQ(sdl->flags & ~ignored, mine->flags & ~ignored);
     if (sdl->w != mine->w || sdl->h != mine->h || sdl->pitch != mine->pitch)
         return;
-    int rows = 0;
-    for (int y = 0; y < sdl->h; y++)
-        rows += memcmp((Uint8*)sdl->pixels + y * sdl->pitch, (Uint8*)mine->pixels + y * mine->pitch,
-                       (size_t)sdl->w * sdl->format->BytesPerPixel) != 0;
-    EXPECT_EQ(0, rows) << "rows that differ";
+    EXPECT_EQ(0, testenv::differingRows(sdl, mine)) << "rows that differ";
     SDL_FreeSurface(sdl);
 }
 

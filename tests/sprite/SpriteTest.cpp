@@ -7,6 +7,8 @@
 
 #include "platform/Scripted.h"
 #include "sprite/QuorSprite.h"
+#include "support/DataFiles.h"
+#include "support/Screen.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -14,13 +16,12 @@ namespace {
 // Writes a w by h 32-bit BMP of one colour; a magenta square in its top-left
 // quarter when `keyed` is set.
 void writePicture(const std::string& path, int w, int h, Uint32 rgb, bool keyed = false) {
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    SDL_FillRect(s, NULL, rgb);
+    SDL_Surface* s = testenv::solidPicture(w, h, rgb);
     if (keyed) {
         SDL_Rect r = {0, 0, (Uint16)(w / 2), (Uint16)(h / 2)};
         SDL_FillRect(s, &r, 0xFF00FF);
     }
-    ASSERT_EQ(0, SDL_SaveBMP(s, path.c_str()));
+    ASSERT_TRUE(testenv::writeFileMakingFolders(path, testenv::bmpBytes(s)));
     SDL_FreeSurface(s);
 }
 
@@ -37,26 +38,16 @@ int litPixels(SDL_Surface* canvas) {
     return lit;
 }
 
-// A private 800x600 screen, cleared to black, swapped in for each test.
-class SpriteTest : public ::testing::Test {
+// The private black screen, a fresh folder for the pictures and a sprite.
+class SpriteTest : public testenv::PrivateScreenTest {
 protected:
-    SDL_Surface* saved;
-    SDL_Surface* canvas;
     std::string dir;
     QuorSprite s;
 
     void SetUp() override {
-        scripted::reset();
-        saved = screen;
-        canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-        SDL_FillRect(canvas, NULL, 0);
-        screen = canvas;
+        testenv::PrivateScreenTest::SetUp();
         dir = testenv::makeTempDir();
         memset(&s, 0, sizeof(s));
-    }
-    void TearDown() override {
-        screen = saved;
-        SDL_FreeSurface(canvas);
     }
     // Frames of distinct colours: frame i is colour 0x10 * (i + 1) in red.
     void loadFrames(int count, int delay) {

@@ -74,12 +74,16 @@ Uint32 nextRandom(Uint32& state) {
     return state;
 }
 
+void fillRandom(SDL_Surface* s, Uint32 seed) {
+    Uint32 state = seed;
+    for (int y = 0; y < s->h; y++)
+        for (int x = 0; x < s->w; x++)
+            ((Uint32*)((Uint8*)s->pixels + y * s->pitch))[x] = nextRandom(state);
+}
+
 SDL_Surface* randomCanvas(Uint32 seed) {
     SDL_Surface* c = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    Uint32 state = seed;
-    for (int y = 0; y < 600; y++)
-        for (int x = 0; x < 800; x++)
-            ((Uint32*)((Uint8*)c->pixels + y * c->pitch))[x] = nextRandom(state);
+    fillRandom(c, seed);
     return c;
 }
 

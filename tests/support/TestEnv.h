@@ -16,6 +16,10 @@ std::string dataDir();
 // A small repeatable pseudo-random generator: the next value from state.
 Uint32 nextRandom(Uint32& state);
 
+// Fills a 32-bit surface with repeatable random pixels (random top bytes too),
+// the same for the same seed and size.
+void fillRandom(SDL_Surface* s, Uint32 seed);
+
 // An 800x600 32-bit canvas like the game's screen, of repeatable random pixels
 // (random top bytes too), for comparing two ways of drawing on the same start.
 SDL_Surface* randomCanvas(Uint32 seed);

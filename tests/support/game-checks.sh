@@ -36,6 +36,31 @@ wait_for_game() {
     return 1
 }
 
+# Checks that the game started by start_from_root NAME has exec'd the program
+# GAME within 5 s and runs in the folder DATA; 0 if it started at all.
+# Usage: game_started NAME GAME DATA
+game_started() {
+    if ! wait_for_game "$2" 5; then
+        fail "$1: the launcher did not start $2; stderr: $(cat "$tmp/$1.err")"
+        return 1
+    fi
+    cwd=$(readlink "/proc/$game_pid/cwd")
+    [ "$cwd" = "$3" ] || fail "$1: the game runs in $cwd, expected its data folder $3"
+    return 0
+}
+
+# Checks that the started game NAME still runs two seconds on, then quits
+# with status 0 when asked to, without a word on stderr.
+# Usage: runs_until_asked_to_quit NAME
+runs_until_asked_to_quit() {
+    sleep 2
+    running || fail "$1: the game stopped within two seconds of start; stderr: $(cat "$tmp/$1.err")"
+    stop_game
+    [ "$game_status" = 0 ] || fail "$1: the game asked to quit ended with status $game_status, expected 0"
+    [ -s "$tmp/$1.err" ] && fail "$1: the game wrote to stderr: $(cat "$tmp/$1.err")"
+    return 0
+}
+
 # True while the started process runs (an ended one stays a zombie until
 # waited for, and kill -0 would still find it).
 running() {

@@ -5,14 +5,14 @@
 # off; black, cropped, shifted and wrongly scaled ones must fail. The title is
 # compared with the tolerance of compare.sh, the game (whose star field the
 # real-display test places as on the screen) with its tighter 0.012.
-# Usage: compare_check.sh REPLAY DATA_DIR
+# Usage: compare_check.sh CONVERT REPLAY DATA_DIR
 set -u
-replay=$1
-data=$2
+convert=$1
+replay=$2
+data=$3
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-convert=/usr/bin/convert
 failures=0
 
 mkdir "$work/data"
@@ -46,7 +46,7 @@ expect() {
     case $4 in
     *game.bmp) tolerance=0.012 ;;
     esac
-    distance=$(sh "$here/compare.sh" "$3" "$4" $tolerance)
+    distance=$(sh "$here/compare.sh" "$convert" "$3" "$4" $tolerance)
     status=$?
     case $1:$status in
     pass:0 | fail:1) verdict=ok ;;
@@ -73,7 +73,7 @@ for size in 800x600 1024x768 1920x1080; do
         screen_from=$1
         screen_to=$2
         shift 2
-        $convert "$work/data/$screen_from" "$@" -resize "$area!" -background black -gravity center \
+        "$convert" "$work/data/$screen_from" "$@" -resize "$area!" -background black -gravity center \
             -extent "$size" "$work/$screen_to.miff"
     }
     for frame in title game; do
@@ -100,7 +100,7 @@ for size in 800x600 1024x768 1920x1080; do
             screen $frame.bmp large -resize 880x660 -gravity center -extent 800x600
             expect fail "$s 10% too large" "$work/large.miff" "$work/data/$frame.bmp"
         fi
-        $convert -size "$size" xc:black "$work/black.miff"
+        "$convert" -size "$size" xc:black "$work/black.miff"
         expect fail "$s black" "$work/black.miff" "$work/data/$frame.bmp"
     done
     # The title a few seconds on: the star field and the help line elsewhere.
@@ -116,15 +116,15 @@ for size in 800x600 1024x768 1920x1080; do
         # What Xvfb shows without a window manager: the full-screen window
         # stays 800x600 in the middle and shows the bottom left of the picture
         # as drawn for the whole screen.
-        $convert "$work/title.miff" -gravity northwest -crop 800x600+0+$((height - 600)) +repage \
+        "$convert" "$work/title.miff" -gravity northwest -crop 800x600+0+$((height - 600)) +repage \
             -background black -gravity center -extent "$size" "$work/window.miff"
         expect fail "$size without a window manager" "$work/window.miff" "$work/data/title.bmp"
         # The picture not scaled at all, in the middle of the screen.
-        $convert "$work/data/title.bmp" -background black -gravity center -extent "$size" \
+        "$convert" "$work/data/title.bmp" -background black -gravity center -extent "$size" \
             "$work/unscaled.miff"
         expect fail "$size not scaled" "$work/unscaled.miff" "$work/data/title.bmp"
         # Stretched over the whole screen, its shape not kept.
-        $convert "$work/data/title.bmp" -resize "$size!" "$work/stretched.miff"
+        "$convert" "$work/data/title.bmp" -resize "$size!" "$work/stretched.miff"
         if [ "$area" != "$size" ]; then
             expect fail "$size stretched to the whole screen" "$work/stretched.miff" \
                 "$work/data/title.bmp"

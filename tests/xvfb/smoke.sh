@@ -5,12 +5,13 @@
 # begun (its star field placed as on the screen), and the title again after
 # leaving it. On the way the keys must reach the game: Space starts a game,
 # P pauses, Escape leaves the game, Escape quits with status 0.
-# Usage: smoke.sh GAME REPLAY DATA_DIR WIDTHxHEIGHT
+# Usage: smoke.sh CONVERT GAME REPLAY DATA_DIR WIDTHxHEIGHT
 set -u
-game=$1
-replay=$2
-data=$3
-size=$4
+convert=$1
+game=$2
+replay=$3
+data=$4
+size=$5
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 fail() {
@@ -25,7 +26,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-convert=/usr/bin/convert
 . "$here/area.sh"
 
 # replay SCRIPT: the replay tool draws reference frames headless, in a copy of
@@ -56,14 +56,14 @@ replay "$work/reference.txt"
 # patch of sky (x 450 to 749, y 150 to 249 of the game's picture, where the
 # game draws nothing else in the first seconds of a level), found in the
 # picture laid twice on end; AREA cuts the game's picture out of a screenshot.
-$convert "$data/Graphics/starfield.bmp" "$data/Graphics/starfield.bmp" -append \
+"$convert" "$data/Graphics/starfield.bmp" "$data/Graphics/starfield.bmp" -append \
     -crop 300x900+450+0 +repage "$work/sky.miff" || fail "cannot read the star field picture"
 star_row() {
     if [ $# -gt 1 ]; then
-        $convert "$1" +repage -gravity northwest -crop "$2" +repage -resize '800x600!' \
+        "$convert" "$1" +repage -gravity northwest -crop "$2" +repage -resize '800x600!' \
             -crop 300x100+450+150 +repage "$work/patch.miff"
     else
-        $convert "$1" -crop 300x100+450+150 +repage "$work/patch.miff"
+        "$convert" "$1" -crop 300x100+450+150 +repage "$work/patch.miff"
     fi || fail "cannot cut the sky out of $1"
     /usr/bin/compare -metric RMSE -subimage-search "$work/sky.miff" "$work/patch.miff" null: 2>&1 |
         sed -n 's/.* @ 0,\([0-9][0-9]*\)$/\1/p'
@@ -88,7 +88,7 @@ xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
 # NAME.png, shows the reference frame; sets `distance`.
 looks_like() {
     import -window root "$work/$1.png" 2>/dev/null || fail "import could not take $1.png"
-    distance=$(sh "$here/compare.sh" "$work/$1.png" "$work/data/$2")
+    distance=$(sh "$here/compare.sh" "$convert" "$work/$1.png" "$work/data/$2")
     case $? in
     0) return 0 ;;
     1) return 1 ;;
@@ -132,7 +132,7 @@ at $((5500 + later)) shot matched.bmp
 at $((5600 + later)) quit
 EOF
         replay "$work/matched.txt"
-        distance=$(sh "$here/compare.sh" "$work/game.png" "$work/data/matched.bmp" 0.012)
+        distance=$(sh "$here/compare.sh" "$convert" "$work/game.png" "$work/data/matched.bmp" 0.012)
         case $? in
         0) return 0 ;;
         1) ;;

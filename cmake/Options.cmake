@@ -1,0 +1,41 @@
+# The build's options, one entry each, set with -D on cmake's command line
+# (through make: CMAKE_ARGS="-DNAME=VALUE"). Included first by the top-level
+# CMakeLists.txt, so every folder below sees them.
+include(GNUInstallDirs)
+
+# Reliability builds (make sanitize, make fuzz): every target, tests included,
+# is built with the checkers, so any report in any test stops the run.
+option(DREVAK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(DREVAK_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+
+# ImageMagick's convert: the desktop icons, the art sheet, the README's
+# screenshots and the real-display and install tests.
+set(DREVAK_CONVERT /usr/bin/convert CACHE FILEPATH "ImageMagick convert")
+
+# The software-centre entry.
+set(DREVAK_HOMEPAGE "https://drevak.example.org/" CACHE STRING
+  "Project home page named in the software-centre entry")
+set(DREVAK_SCREENSHOT_BASE "https://drevak.example.org/docs" CACHE STRING
+  "Web folder that serves docs/title.png and docs/play.png for the software-centre entry")
+
+# Where the three pieces go, below the prefix: the launcher, the game program
+# and its data. The defaults suit /usr/local; a distribution picks its own
+# (Debian's games: games, lib/games/drevak, share/games/drevak). The launcher
+# reaches the other two by paths relative to its own folder, so the prefix can
+# still change at install time. An absolute folder is taken as it is, as
+# GNUInstallDirs does; the launcher then finds it only at the configured prefix.
+set(DREVAK_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
+  "Folder of the drevak command, below the prefix")
+set(DREVAK_INSTALL_GAME ${CMAKE_INSTALL_LIBEXECDIR}/drevak CACHE STRING
+  "Folder of the game program that the command starts, below the prefix")
+set(DREVAK_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/drevak CACHE STRING
+  "Folder of the game's pictures and fonts, below the prefix")
+
+# What the options do to the compiler.
+if(DREVAK_SANITIZE OR DREVAK_FUZZ)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+if(DREVAK_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
