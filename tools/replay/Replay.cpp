@@ -1,6 +1,7 @@
 // drevak-replay: runs the whole game headless from a script on the scripted
 // platform. The clock starts at 0 and advances 16 ms at every flip (a 60 Hz
-// display) and 1 ms at every loop pass that does not flip (scripted::useDisplayClock).
+// display) and 1 ms at every loop pass that does not flip (scripted::useDisplayClock);
+// a stall line moves it on at once.
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -50,6 +51,8 @@ static size_t nextOf(size_t i, bool outputs) {
         i++;
     return i;
 }
+
+static void holdStops(bool hold);
 
 // Writes s as a JSON string.
 static void jsonString(std::string& out, const char* s) {
@@ -147,8 +150,12 @@ static void dump(Uint32 t) {
         out += e + 1 < Level::enemySlots ? "}," : "}";
     }
     out += "]}\n";
+    // A stop signal waits until the line is out whole.
+    holdStops(true);
     fputs(out.c_str(), stdout);
-    if (fflush(stdout) != 0 || ferror(stdout)) {
+    bool failed = fflush(stdout) != 0 || ferror(stdout);
+    holdStops(false);
+    if (failed) {
         if (!dumpsFailed)
             fprintf(stderr, "drevak-replay: cannot write the dumps to standard output: %s\n",
                     strerror(errno));
@@ -199,7 +206,8 @@ static void installStopHandlers() {
 }
 
 // Holds the stop signals back (true) or lets them through again (false), so
-// that the temporary shot's name is always known to the handler.
+// that the handler always knows the temporary shot's name and a dump line
+// goes out whole.
 static void holdStops(bool hold) {
     static sigset_t before;
     sigset_t set;
