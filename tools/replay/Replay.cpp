@@ -340,10 +340,16 @@ static bool saveShot(SDL_Surface* surface, const std::string& name, std::string&
         close(folder);
         return false;
     }
+    // A name left by a run that was killed outright is passed over.
     static unsigned made = 0;
     holdStops(true);
-    snprintf(tempName, sizeof(tempName), ".drevak-replay-%d-%u.tmp", (int)getpid(), made++);
-    int fd = openat(folder, tempName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 100; tries++) {
+        snprintf(tempName, sizeof(tempName), ".drevak-replay-%d-%u.tmp", (int)getpid(), made++);
+        fd = openat(folder, tempName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd >= 0) {
         tempFolder = folder;
         tempInUse = 1;
