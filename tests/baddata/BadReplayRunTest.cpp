@@ -194,7 +194,7 @@ TEST(ReplayMemory, ALargeScriptTakesAtMostTwiceItsSize) {
 }
 
 // Under an address-space limit, as `ulimit -v` sets: the tool used to abort
-// (an uncaught std::bad_alloc, status 134). The case, a 51 MB script
+// (an uncaught std::bad_alloc, status 134). A 51 MB script, as first reported,
 // under 300000 kB, now runs; under 100000 kB it is refused on one line.
 TEST(ReplayMemory, ALargeScriptUnderAMemoryLimitNeverAborts) {
 #ifdef DREVAK_ASAN
