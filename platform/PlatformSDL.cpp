@@ -74,6 +74,56 @@ static int displayLost(void* display) {
     _exit(1);
 }
 
+// The head of Xlib's XErrorEvent, as Xlib lays it out (the game does not
+// include Xlib's headers: it reaches Xlib only through SDL).
+struct XErrorHead {
+    int type;
+    void* display;
+    unsigned long resourceId;
+    unsigned long serial;
+    unsigned char errorCode;
+    unsigned char requestCode;
+    unsigned char minorCode;
+};
+
+// Writes n in decimal at `out`; returns the end.
+static char* decimal(char* out, unsigned n) {
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = (char)('0' + n % 10);
+        n /= 10;
+    } while (n);
+    while (count)
+        *out++ = digits[--count];
+    return out;
+}
+
+// Xlib's handler for a request the server refused (BadDrawable when the
+// compositor of a rootless X server is gone, say). Xlib's own prints several
+// lines and calls exit, with the same endless wait in SDL_Quit as above; this
+// one says which error on one line and ends the process at once. SDL's own
+// short-lived handlers, set around its checks, take its place while they
+// run and give it back after.
+static int displayRefused(void* display, XErrorHead* error) {
+    (void)display;
+    char line[160];
+    static const char head[] = "drevak: the display refused a request (X error ";
+    memcpy(line, head, sizeof(head) - 1);
+    char* out = decimal(line + sizeof(head) - 1, error->errorCode);
+    static const char request[] = ", request ";
+    memcpy(out, request, sizeof(request) - 1);
+    out = decimal(out + sizeof(request) - 1, error->requestCode);
+    *out++ = '.';
+    out = decimal(out, error->minorCode);
+    static const char tail[] = ")\n";
+    memcpy(out, tail, sizeof(tail) - 1);
+    out += sizeof(tail) - 1;
+    ssize_t written = write(STDERR_FILENO, line, out - line);
+    (void)written;
+    _exit(1);
+}
+
 void platWatchDisplay() {
     char driver[16];
     if (!SDL_VideoDriverName(driver, sizeof(driver)) || strcmp(driver, "x11") != 0)
@@ -87,6 +137,11 @@ void platWatchDisplay() {
     SetIOErrorHandler setHandler = reinterpret_cast<SetIOErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
     if (setHandler)
         setHandler(displayLost);
+    typedef int (*ErrorHandler)(void* display, XErrorHead* error);
+    typedef ErrorHandler (*SetErrorHandler)(ErrorHandler handler);
+    SetErrorHandler setErrorHandler = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
+    if (setErrorHandler)
+        setErrorHandler(displayRefused);
     dlclose(xlib);  // drops only this reference: SDL's keeps Xlib loaded
 }
 

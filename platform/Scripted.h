@@ -41,7 +41,8 @@ int pending();
 // poll after the event queue was found empty. Installs beforePoll and
 // afterFlip: passStart runs at the start of every pass (after the clock has
 // moved, before the queue is read), flipped at every flip (before the clock
-// moves). Either may be null.
+// moves). Either may be null. passStart may move `now` on itself (the replay
+// tool's stalls: a stopped process finds the clock moved on when it runs again).
 const Uint32 flipMs = 16;
 const Uint32 idlePassMs = 1;
 void useDisplayClock(void (*passStart)(), void (*flipped)(SDL_Surface* surface));

@@ -30,5 +30,17 @@ foreach(case 800x600_default 800x600_off 1920x1080_default 1920x1080_off 800x600
   add_test(NAME xvfb_pace_${case}
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/pace.sh $<TARGET_FILE:drevak>
             ${CMAKE_BINARY_DIR}/data $<TARGET_FILE:flipcount> ${args})
-  set_tests_properties(xvfb_pace_${case} PROPERTIES LABELS xvfb TIMEOUT 90)
+  # Alone: the flips are counted against the clock, and a busy machine slows them.
+  set_tests_properties(xvfb_pace_${case} PROPERTIES LABELS xvfb TIMEOUT 90 RUN_SERIAL TRUE)
 endforeach()
+# The game's window destroyed under it by another client and the server ended
+# just after, as when a rootless X server's compositor crashes: its next flip
+# is refused with an X error, and the game must still end at once. Eight runs
+# on a large screen (the game used to hang in some).
+find_package(X11 REQUIRED)
+add_executable(destroy_window ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/destroy_window.c)
+target_link_libraries(destroy_window X11::X11)
+add_test(NAME xvfb_display_lost_game_DESTROY
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/display_lost.sh $<TARGET_FILE:drevak>
+          ${CMAKE_BINARY_DIR}/data game DESTROY $<TARGET_FILE:destroy_window> 8)
+set_tests_properties(xvfb_display_lost_game_DESTROY PROPERTIES LABELS xvfb TIMEOUT 120)

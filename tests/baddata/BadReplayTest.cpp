@@ -3,6 +3,7 @@
 // line of stderr and exits with status 2. And a data folder without Graphics/
 // plays on: the replay tool runs a game in it with no pictures at all.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,18 @@ const BadScript badScripts[] = {
     {"time not a number", "at abc press SPACE\n", 1},
     {"negative time", "at -5 press SPACE\n", 1},
     {"time above 32 bits", "at 4294967296 quit\n", 1},
+    {"time the clock cannot pass", "at 4294967265 quit\n", 1},
+    {"time at the top of 32 bits", goodStart + "at 4294967295 dump\n", 5},
+    {"stall without a time", "at 300 stall\n", 1},
+    {"stall time not a number", goodStart + "at 300 stall soon\n", 5},
+    {"stall time above 32 bits", "at 300 stall 4294967296\n", 1},
+    {"stall with two times", "at 300 stall 5 6\n", 1},
+    {"stall past the clock's reach", goodStart + "at 300 stall 4294967000\n", 5},
+    {"stalls adding up past the reach",
+     "at 100 stall 2147483647\nat 50 dump\nat 200 stall 2147483647\n", 3},
+    {"NUL in a shot name", std::string("at 100 shot a.bmp\0.txt\n", 23), 1},
+    {"shot named .. and a NUL", std::string("at 100 shot ..\0\n", 16), 1},
+    {"NUL in a comment", goodStart + std::string("at 300 quit # a\0b\n", 18), 5},
     {"no at", "press SPACE at 100\n", 1},
     {"no action", "at 100\n", 1},
     {"unknown action", goodStart + "at 300 jump\n", 5},
@@ -102,6 +115,10 @@ const BadWord badWords[] = {
     {"NUL in a key", std::string("at 100 press SP\0CE\n", 20), "unknown key \"SP\\x00CE\""},
     {"bytes above 126 in a time", "at 1\x9b\xff dump\n", "\"1\\x9b\\xff\" is not a time"},
     {"quotes and backslashes", "at 100 press \"\\\n", "unknown key \"\\\"\\\\\""},
+    {"a byte order mark after line 1", "at 100 dump\n\xef\xbb\xbf" "at 200 quit\n",
+     "line 2: expected \"at MS ACTION\", found \"\\xef\\xbb\\xbf" "at\""},
+    {"NUL in a shot name", std::string("at 100 shot a.bmp\0.txt\n", 23),
+     "shot \"a.bmp\\x00.txt\" holds a NUL byte"},
     {"a megabyte word as action", "at 100 " + std::string(1 << 20, 'j') + "\n",
      "unknown action \"" + std::string(40, 'j') + "\"... (1048576 bytes)"},
     {"a long shot name going up", "at 100 shot ../" + std::string(3000, 's') + "\n",
@@ -148,6 +165,15 @@ TEST(BadReplay, ShotNamesInsideTheFolderAreAccepted) {
         EXPECT_NE("", shotNameFault(name)) << name;
 }
 
+// A script saved with a UTF-8 byte order mark (and Windows line ends), as some
+// editors save it: the mark is skipped, the script runs.
+TEST(BadReplay, ALeadingByteOrderMarkIsSkipped) {
+    ReplayResult r = runScript(testenv::dataDir(), "\xef\xbb\xbf" "at 100 dump\r\nat 200 quit\r\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(1, countLines(r.out)) << r.out;
+}
+
 TEST(BadReplay, MissingScriptFileIsRefused) {
     std::string dir = testenv::makeTempDir();
     ReplayResult r = testenv::runReplay(dir, dir + "/none.txt", ">/dev/null");
@@ -183,6 +209,34 @@ TEST(BadReplay, ScriptsThatAreNotFilesAreRefused) {
     }
 }
 
+// A stall: the clock jumps on by its time at once, as when the process was
+// stopped, with no frame in between; what fell due meanwhile comes at once.
+TEST(BadReplay, AStallMovesTheClockOnAtOnce) {
+    ReplayResult r = runScript(testenv::dataDir(), "at 1000 dump\nat 2000 stall 60000\nat 2000 dump\n"
+                                                   "at 30000 dump\nat 62100 quit\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    ASSERT_EQ(3, countLines(r.out)) << r.out;
+    std::string second = r.out.substr(r.out.find('\n') + 1);
+    long before = atol(field(r.out, "t").c_str());
+    long after = atol(field(second, "t").c_str());
+    long meanwhile = atol(field(second.substr(second.find('\n') + 1), "t").c_str());
+    EXPECT_LT(before, 2000);
+    // The dump due at 2000 ms is the first frame after the stall: 60 s later,
+    // within a flip or two; the one due at 30 s is made at that same frame.
+    EXPECT_GE(after, 2000 + 60000);
+    EXPECT_LT(after, 2000 + 60000 + 2 * 16);
+    EXPECT_EQ(after, meanwhile);
+}
+
+// The latest time the clock can reach, reached by a stall: the run gets there
+// and ends (a time past it would have left the clock to wrap to 0 first).
+TEST(BadReplay, TheLatestTimeTheClockCanReachEndsTheRun) {
+    ReplayResult r = runScript(testenv::dataDir(), "at 0 stall 4294967000\nat 4294967264 dump\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    ASSERT_EQ(1, countLines(r.out)) << r.out;
+    EXPECT_GE(atoll(field(r.out, "t").c_str()), 4294967264ll);
+}
+
 // Shots that cannot be written, and files a shot must not replace: each is said
 // on stderr with the line, the run goes on, and the tool exits with status 1.
 struct BadShot {
@@ -198,6 +252,29 @@ void emptyFile(const std::string& dir) { testenv::writeFile(dir + "/empty.bmp", 
 void pipeShot(const std::string& dir) { mkfifo((dir + "/pipe.bmp").c_str(), 0644); }
 void folderShot(const std::string& dir) { mkdir((dir + "/folder.bmp").c_str(), 0755); }
 void linkToDevice(const std::string& dir) { symlink("/dev/full", (dir + "/full.bmp").c_str()); }
+// Links that lead out of the folder (to a folder made beside it), or to a
+// picture inside it: a link on the way or in the shot's own place is never
+// followed, whatever it leads to.
+std::string outsideFolder() {
+    std::string outside = testenv::makeTempDir();
+    testenv::writeFile(outside + "/art.bmp", testenv::solidBmpBytes(4, 4, 0x3366CC, 24));
+    return outside;
+}
+void linkToFolderOutside(const std::string& dir) { symlink(outsideFolder().c_str(), (dir + "/out").c_str()); }
+void linkDeeperInThePath(const std::string& dir) {
+    mkdir((dir + "/shots").c_str(), 0755);
+    symlink(outsideFolder().c_str(), (dir + "/shots/out").c_str());
+}
+void linkToBmpOutside(const std::string& dir) {
+    symlink((outsideFolder() + "/art.bmp").c_str(), (dir + "/pic.bmp").c_str());
+}
+void linkToNothingOutside(const std::string& dir) {
+    symlink((outsideFolder() + "/new.bmp").c_str(), (dir + "/new.bmp").c_str());
+}
+void linkToBmpInside(const std::string& dir) {
+    testenv::writeFile(dir + "/real.bmp", testenv::solidBmpBytes(4, 4, 0x3366CC, 24));
+    symlink("real.bmp", (dir + "/alias.bmp").c_str());
+}
 
 const BadShot badShots[] = {
     // what                  prepare       shot name           the message holds
@@ -207,6 +284,16 @@ const BadShot badShots[] = {
     {"a pipe", pipeShot, "pipe.bmp", "an existing file that is not a regular file"},
     {"a folder", folderShot, "folder.bmp", "Is a directory"},
     {"a device", linkToDevice, "full.bmp", "an existing file that is not a regular file"},
+    {"a link to a folder outside", linkToFolderOutside, "out/x.bmp",
+     "\"out\" is a symbolic link, not followed: shots stay inside the folder the tool runs in"},
+    {"a link deeper in the path", linkDeeperInThePath, "shots/./out/x.bmp",
+     "\"shots/./out\" is a symbolic link, not followed"},
+    {"a link to a BMP outside", linkToBmpOutside, "pic.bmp",
+     "an existing file that is not a regular file (a symbolic link, not followed)"},
+    {"a link to a missing file outside", linkToNothingOutside, "new.bmp",
+     "an existing file that is not a regular file (a symbolic link, not followed)"},
+    {"a link to a BMP inside", linkToBmpInside, "alias.bmp",
+     "an existing file that is not a regular file (a symbolic link, not followed)"},
 };
 
 // GoogleTest prints a case by what it is, not as the struct's raw bytes.

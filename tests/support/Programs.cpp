@@ -37,7 +37,10 @@ ProgramRun runProgram(const std::string& dir, const std::string& command,
 
 ProgramRun runReplay(const std::string& dir, const std::string& scriptPath,
                      const std::string& toStdout) {
-    return runProgram(dir, quoted(replayTool()) + " " + quoted(scriptPath), toStdout);
+    // A run that does not end within a minute is killed (status 137): a script
+    // the tool should have refused could otherwise run for hours.
+    return runProgram(dir, "timeout -s KILL 60 " + quoted(replayTool()) + " " + quoted(scriptPath),
+                      toStdout);
 }
 
 int countLines(const std::string& text) {

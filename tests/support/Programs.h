@@ -27,7 +27,8 @@ std::string quoted(const std::string& word);
 ProgramRun runProgram(const std::string& dir, const std::string& command,
                       const std::string& toStdout = "");
 
-// Runs the replay tool on the script file at scriptPath, in the folder dir.
+// Runs the replay tool on the script file at scriptPath, in the folder dir;
+// killed if it runs for over a minute.
 ProgramRun runReplay(const std::string& dir, const std::string& scriptPath,
                      const std::string& toStdout = "");
 

@@ -5,7 +5,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <sstream>
+#include <string.h>
+
+#include <algorithm>
 
 // Key names of the script and their SDL 1.2 codes.
 struct KeyName {
@@ -67,6 +69,8 @@ std::string quoteWord(const std::string& word) {
 }
 
 std::string shotNameFault(const std::string& name) {
+    if (name.find('\0') != std::string::npos)
+        return "holds a NUL byte";
     if (name[0] == '/')
         return "is an absolute path";
     size_t start = 0;
@@ -86,64 +90,188 @@ static bool fail(std::string& error, int number, const std::string& what) {
     return false;
 }
 
+static bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Parses one line (without its newline): true with `line` set, or with `empty`
+// set when the line is blank or a comment; false when it is malformed.
+static bool parseLine(const char* text, size_t size, int number, ReplayLine& line, bool& empty,
+                      std::string& error) {
+    const int kept = 5;  // one more word than the longest line has
+    std::string w[kept];
+    int words = 0;
+    for (size_t i = 0; i < size;) {
+        while (i < size && isSpace(text[i]))
+            i++;
+        if (i == size || text[i] == '#')
+            break;
+        size_t start = i;
+        while (i < size && !isSpace(text[i]))
+            i++;
+        if (words < kept)
+            w[words].assign(text + start, i - start);
+        words++;
+    }
+    empty = words == 0;
+    if (empty)
+        return true;
+
+    line.lineNumber = number;
+    line.key = SDLK_UNKNOWN;
+    line.stallMs = 0;
+    line.file.clear();
+    if (w[0] != "at")
+        return fail(error, number, "expected \"at MS ACTION\", found " + quoteWord(w[0]));
+    if (words < 3)
+        return fail(error, number, "expected an action after the time");
+    if (!parseMs(w[1], line.ms))
+        return fail(error, number, quoteWord(w[1]) + " is not a time in milliseconds");
+    if (line.ms > maxReachMs)
+        return fail(error, number,
+                    w[1] + " ms is later than the replay clock can reach (" +
+                        std::to_string(maxReachMs) + " ms: its 32 bits wrap to 0 after it)");
+
+    const std::string& verb = w[2];
+    if (verb == "press" || verb == "release") {
+        if (words != 4)
+            return fail(error, number, verb + " takes one key");
+        line.verb = verb == "press" ? verbPress : verbRelease;
+        line.key = replayKey(w[3]);
+        if (line.key == SDLK_UNKNOWN)
+            return fail(error, number, "unknown key " + quoteWord(w[3]));
+    } else if (verb == "quit" || verb == "dump") {
+        if (words != 3)
+            return fail(error, number, verb + " takes nothing after it");
+        line.verb = verb == "quit" ? verbQuit : verbDump;
+    } else if (verb == "stall") {
+        if (words != 4)
+            return fail(error, number, "stall takes one time in milliseconds");
+        if (!parseMs(w[3], line.stallMs))
+            return fail(error, number, quoteWord(w[3]) + " is not a time in milliseconds");
+        line.verb = verbStall;
+    } else if (verb == "shot") {
+        if (words != 4)
+            return fail(error, number, "shot takes one file name");
+        if (w[3].size() > (size_t)maxShotName)
+            return fail(error, number, "file name too long");
+        std::string fault = shotNameFault(w[3]);
+        if (!fault.empty())
+            return fail(error, number,
+                        "shot " + quoteWord(w[3]) + " " + fault +
+                            ": shots are written only inside the folder the tool runs in");
+        line.verb = verbShot;
+        line.file = w[3];
+    } else {
+        return fail(error, number, "unknown action " + quoteWord(verb));
+    }
+    return true;
+}
+
+void ReplayReader::init(void (*takeLine)(const ReplayLine&, void*), void* takeContext) {
+    take = takeLine;
+    context = takeContext;
+    number = 0;
+    partial.clear();
+    error.clear();
+}
+
+bool ReplayReader::line(const char* text, size_t size) {
+    number++;
+    static const char byteOrderMark[] = "\xef\xbb\xbf";
+    if (number == 1 && size >= 3 && memcmp(text, byteOrderMark, 3) == 0) {
+        text += 3;
+        size -= 3;
+    }
+    if (size > 0 && text[size - 1] == '\r')
+        size--;
+    ReplayLine parsed;
+    bool empty;
+    if (!parseLine(text, size, number, parsed, empty, error))
+        return false;
+    // A NUL would cut the line short for anything that reads it as C text.
+    const char* nul = (const char*)memchr(text, 0, size);
+    if (nul)
+        return fail(error, number, "a NUL byte at byte " + std::to_string(nul - text + 1));
+    if (!empty)
+        take(parsed, context);
+    return true;
+}
+
+bool ReplayReader::feed(const char* bytes, size_t size) {
+    if (!error.empty())
+        return false;
+    const char* end = bytes + size;
+    while (bytes < end) {
+        const char* newline = (const char*)memchr(bytes, '\n', end - bytes);
+        if (!newline) {
+            partial.append(bytes, end - bytes);
+            return true;
+        }
+        bool ok;
+        if (partial.empty()) {
+            ok = line(bytes, newline - bytes);
+        } else {
+            partial.append(bytes, newline - bytes);
+            ok = line(partial.data(), partial.size());
+            partial.clear();
+            partial.shrink_to_fit();
+        }
+        if (!ok)
+            return false;
+        bytes = newline + 1;
+    }
+    return true;
+}
+
+bool ReplayReader::finish() {
+    if (!error.empty())
+        return false;
+    if (partial.empty())
+        return true;
+    bool ok = line(partial.data(), partial.size());
+    partial.clear();
+    return ok;
+}
+
+bool ClockReach::take(Uint32 ms, ReplayVerb verb, Uint32 stallMs, int lineNumber,
+                      std::string& error) {
+    if (clock < ms)
+        clock = ms;
+    if (verb != verbStall)
+        return true;
+    clock += stallMs;
+    if (clock <= maxReachMs)
+        return true;
+    return fail(error, lineNumber,
+                "the stall takes the clock to " + std::to_string(clock) +
+                    " ms, later than it can reach (" + std::to_string(maxReachMs) +
+                    " ms: its 32 bits wrap to 0 after it)");
+}
+
+static void keepLine(const ReplayLine& line, void* lines) {
+    static_cast<std::vector<ReplayLine>*>(lines)->push_back(line);
+}
+
 bool parseReplayScript(const std::string& text, std::vector<ReplayLine>& lines,
                        std::string& error) {
-    std::istringstream in(text);
-    std::string raw;
-    int number = 0;
-    while (std::getline(in, raw)) {
-        number++;
-        if (!raw.empty() && raw[raw.size() - 1] == '\r')
-            raw.erase(raw.size() - 1);
-        std::istringstream words(raw);
-        std::vector<std::string> w;
-        std::string word;
-        while (words >> word) {
-            if (word[0] == '#')
-                break;
-            w.push_back(word);
-        }
-        if (w.empty())
-            continue;
-
-        ReplayLine line;
-        line.lineNumber = number;
-        line.key = SDLK_UNKNOWN;
-        if (w[0] != "at")
-            return fail(error, number, "expected \"at MS ACTION\"");
-        if (w.size() < 3)
-            return fail(error, number, "expected an action after the time");
-        if (!parseMs(w[1], line.ms))
-            return fail(error, number, quoteWord(w[1]) + " is not a time in milliseconds");
-
-        const std::string& verb = w[2];
-        if (verb == "press" || verb == "release") {
-            if (w.size() != 4)
-                return fail(error, number, verb + " takes one key");
-            line.verb = verb == "press" ? verbPress : verbRelease;
-            line.key = replayKey(w[3]);
-            if (line.key == SDLK_UNKNOWN)
-                return fail(error, number, "unknown key " + quoteWord(w[3]));
-        } else if (verb == "quit" || verb == "dump") {
-            if (w.size() != 3)
-                return fail(error, number, verb + " takes nothing after it");
-            line.verb = verb == "quit" ? verbQuit : verbDump;
-        } else if (verb == "shot") {
-            if (w.size() != 4)
-                return fail(error, number, "shot takes one file name");
-            if (w[3].size() > (size_t)maxShotName)
-                return fail(error, number, "file name too long");
-            std::string fault = shotNameFault(w[3]);
-            if (!fault.empty())
-                return fail(error, number,
-                            "shot " + quoteWord(w[3]) + " " + fault +
-                                ": shots are written only inside the folder the tool runs in");
-            line.verb = verbShot;
-            line.file = w[3];
-        } else {
-            return fail(error, number, "unknown action " + quoteWord(verb));
-        }
-        lines.push_back(line);
+    ReplayReader reader;
+    reader.init(keepLine, &lines);
+    if (!reader.feed(text.data(), text.size()) || !reader.finish()) {
+        error = reader.error;
+        return false;
+    }
+    std::vector<size_t> byTime(lines.size());
+    for (size_t i = 0; i < byTime.size(); i++)
+        byTime[i] = i;
+    std::stable_sort(byTime.begin(), byTime.end(),
+                     [&](size_t a, size_t b) { return lines[a].ms < lines[b].ms; });
+    ClockReach reach;
+    reach.init();
+    for (size_t i : byTime) {
+        const ReplayLine& l = lines[i];
+        if (!reach.take(l.ms, l.verb, l.stallMs, l.lineNumber, error))
+            return false;
     }
     return true;
 }
