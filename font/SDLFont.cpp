@@ -1,7 +1,6 @@
 // The font: its glyph picture made from a folder's files, and text drawn with it.
 #include "font/SDLFont.h"
 #include "font/GlyphBlend.h"
-#include "font/TextStrips.h"
 
 #include <errno.h>
 #include <stdarg.h>
@@ -11,6 +10,9 @@
 // font.raw is read this many bytes at a time: one block stays in the cache while
 // its pixels are written.
 static const size_t rawBlock = 16384;
+
+// Formatted text is cut to this many characters including the terminator.
+static const int textSize = 1024;
 
 // The colour multiplier rule: truncate to a whole number, scale by 255, keep 8 bits.
 static unsigned char tint(float m) { return (unsigned char)((int)m * 255); }
@@ -86,7 +88,6 @@ SDLFont* initFont(const char* folder, float r, float g, float b, float a, FontEr
     font->pixels = new unsigned char[(size_t)size * size * 4];
     font->imagePixels = 0;
     font->image = 0;
-    font->strips = 0;
 
     // The four bytes of the pixel that each byte of font.raw gives: the tint and
     // the byte times the coverage multiplier.
@@ -183,7 +184,9 @@ void fontDrawIMG(SDL_Surface* destination, SDL_Surface* source, int x, int y, in
         SDL_BlitSurface(source, &from, destination, &to);
 }
 
-int glyphLeft(const SDLFont* font, int k) {
+// The column of the glyph picture where drawString's part for code k starts:
+// its cell's, moved so that the glyph's advance sits in the middle.
+static int glyphLeft(const SDLFont* font, int k) {
     int cell = font->cellSize;
     return (k % 16) * cell + (cell / 2 - font->charWidths[k] / 2);
 }
@@ -208,15 +211,6 @@ void drawString(SDL_Surface* destination, SDLFont* font, int x, int y, const cha
     va_end(args);
     if (!font || !font->image)
         return;
-    if (font->inkRows && blendFits(font->image, destination) && y >= -32768 && y <= 32767) {
-        const TextStrip& strip = stripOf(font, text);
-        // Each glyph's place must be the same in SDL's 16-bit rectangles.
-        if (strip.glyph && x >= -32768 && x + strip.advance <= 32767) {
-            blendStrip(strip, destination, x, y);
-            return;
-        }
-    }
-
     int cell = font->cellSize;
     int pen = 0;
     for (const char* c = text; *c; c++) {
@@ -247,7 +241,6 @@ void freeFont(SDLFont* font) {
     delete[] font->charWidths;
     delete[] font->pixels;
     delete[] font->inkRows;
-    freeStrips(font->strips);
     if (font->image)
         SDL_FreeSurface(font->image);
     delete[] font->imagePixels;

@@ -7,8 +7,6 @@
 
 #include "font/FontFiles.h"
 
-struct TextStrips;  // the texts drawString has laid out (see SDLFont.cpp)
-
 class SDLFont {
 public:
     SDL_Surface* image;    // glyph picture in the display format, per-pixel alpha
@@ -22,10 +20,6 @@ public:
     // Found by initFont; null when not known (then every row is drawn).
     Uint64* inkRows;
     int inkBlock;
-    // Texts drawn before, each laid out once as one strip of pixels, so that a
-    // text drawn again is blended a row at a time (see drawString). Made on the
-    // first draw, freed by freeFont; only for fonts that initFont made.
-    TextStrips* strips;
 };
 
 // Width given to every code when font.dat cannot be opened: a plain advance that

@@ -126,6 +126,3 @@ void platFlip(SDL_Surface* surface) {
 
 // Headless: there is no display that could go away.
 void platWatchDisplay() {}
-
-// The tests and the replay tool keep the C library's own way of allocating.
-void platPrepareMemory() {}

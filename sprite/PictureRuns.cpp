@@ -13,10 +13,6 @@ static Uint32 bitsOf(const Uint32* row, int n) {
     return bits;
 }
 
-static int kindOf(int n) {
-    return n == 1 ? 0 : n < 4 ? 1 : n < 8 ? 2 : n < 16 ? 3 : n < 32 ? 4 : n < 64 ? 5 : 6;
-}
-
 PictureRuns scanPicture(SDL_Surface* picture) {
     PictureRuns runs = PictureRuns();
     if (!(picture->flags & SDL_SRCCOLORKEY) || !plain32(picture))
@@ -68,47 +64,11 @@ PictureRuns scanPicture(SDL_Surface* picture) {
     runs.run = new Uint16[n + 1];
     memcpy(runs.run, found, (size_t)n * sizeof(Uint16));
     delete[] found;
-    // Runs of each kind and their pixels, then where the next of the kind goes:
-    // the copies and their pixels lie kind by kind, each kind's in the
-    // picture's order, so that each kind's pass reads them in turn.
-    int next[runKinds] = {0};
-    long nextPixel[runKinds] = {0};
-    for (long k = 0; k < n; k += 2) {
-        const int kind = kindOf(runs.run[k + 1]);
-        next[kind]++;
-        nextPixel[kind] += runs.run[k + 1];
-    }
-    long shown = 0;
-    for (int kind = 0, end = 0; kind < runKinds; kind++) {
-        end += next[kind];
-        runs.kindEnd[kind] = end;
-        next[kind] = end - next[kind];
-        shown += nextPixel[kind];
-        nextPixel[kind] = shown - nextPixel[kind];
-    }
-    runs.pixels = new Uint32[shown + 1];
-    runs.copy = new RunCopy[n / 2 + 1];
-    for (int y = 0; y < h; y++) {
-        const Uint32* row = (const Uint32*)((const Uint8*)picture->pixels + y * picture->pitch);
-        for (int k = rowStart[y]; k < rowStart[y + 1]; k++) {
-            const Uint16 col = runs.run[2 * k], len = runs.run[2 * k + 1];
-            const int kind = kindOf(len);
-            RunCopy& c = runs.copy[next[kind]++];
-            c.from = (Uint32)nextPixel[kind];
-            c.row = (Uint16)y;
-            c.col = col;
-            c.n = len;
-            for (int i = 0; i < len; i++)
-                runs.pixels[nextPixel[kind]++] = row[col + i] & ~unused;
-        }
-    }
     return runs;
 }
 
 void freeRuns(PictureRuns& runs) {
     delete[] runs.rowStart;
     delete[] runs.run;
-    delete[] runs.pixels;
-    delete[] runs.copy;
     runs = PictureRuns();
 }

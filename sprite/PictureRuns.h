@@ -5,35 +5,12 @@
 
 #include <SDL.h>
 
-// One run of a picture drawn whole: its pixels in PictureRuns::pixels, its
-// place in the picture and its length.
-struct RunCopy {
-    Uint32 from;
-    Uint16 row, col;
-    Uint16 n;
-};
-
-// The kinds of run by length: 1, 2 to 3, 4 to 7, 8 to 15, 16 to 31, 32 to 63
-// and 64 or more pixels. All the runs of one kind below 64 are copied by the
-// same stores whatever their length (see runsWhole), with no loop or test that
-// depends on it: a craft's runs are mostly short and of every length, and a
-// loop of each run's own length took more time than its pixels.
-const int runKinds = 7;
-
 // Where a keyed picture shows: for each row, the runs of pixels that are not
 // the key, so that draw copies them and never reads the transparent rest (the
 // pause screen's two upper layers are 98% key, a craft about half).
 struct PictureRuns {
     int* rowStart;  // h + 1 entries: row r's runs are numbers rowStart[r] to rowStart[r + 1] - 1
     Uint16* run;    // two entries a run: its first column and its length
-    // The runs' pixels end to end, kind by kind as `copy` lists them, with
-    // their unused top bits cleared as the keyed copy writes them: a picture
-    // drawn whole is copied from here, reading no transparent pixel and fewer
-    // cache lines.
-    Uint32* pixels;
-    // Every run once, by kind: those of kind k end before copy[kindEnd[k]].
-    RunCopy* copy;
-    int kindEnd[runKinds];
 };
 
 // Looks once through a picture just read, for what draw needs to know:
