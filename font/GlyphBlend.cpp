@@ -1,12 +1,13 @@
 // The glyph blend and the ink rows it passes over empty rows with.
 #include "font/GlyphBlend.h"
+#include "sprite/Blit.h"
 #include "sprite/Clip.h"
 #include "sprite/Pixels4.h"
 
 bool blendFits(const SDL_Surface* from, const SDL_Surface* to) {
     const SDL_PixelFormat* f = from->format;
     const SDL_PixelFormat* t = to->format;
-    return (from->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == SDL_SRCALPHA &&
+    return !blitThroughSdl && (from->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == SDL_SRCALPHA &&
            f->alpha == SDL_ALPHA_OPAQUE && !SDL_MUSTLOCK(from) && !SDL_MUSTLOCK(to) &&
            f->BytesPerPixel == 4 && t->BytesPerPixel == 4 && f->Amask == 0xFF000000 &&
            t->Amask == 0 && f->Rmask == t->Rmask && f->Gmask == t->Gmask && f->Bmask == t->Bmask;

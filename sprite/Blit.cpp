@@ -6,6 +6,8 @@
 
 #include <string.h>
 
+bool blitThroughSdl = false;
+
 bool plain32(const SDL_Surface* p) {
     return !(p->flags & SDL_SRCALPHA) && !SDL_MUSTLOCK(p) && p->format->BytesPerPixel == 4 &&
            p->format->Amask == 0;
@@ -14,7 +16,7 @@ bool plain32(const SDL_Surface* p) {
 bool copyFits(const SDL_Surface* from, const SDL_Surface* to) {
     const SDL_PixelFormat* f = from->format;
     const SDL_PixelFormat* t = to->format;
-    return plain32(from) && !SDL_MUSTLOCK(to) && t->BytesPerPixel == 4 && t->Amask == 0 &&
+    return !blitThroughSdl && plain32(from) && !SDL_MUSTLOCK(to) && t->BytesPerPixel == 4 && t->Amask == 0 &&
            f->Rmask == t->Rmask && f->Gmask == t->Gmask && f->Bmask == t->Bmask;
 }
 
@@ -85,7 +87,7 @@ void copyPicture(SDL_Surface* from, const PictureRuns& pictureRuns, SDL_Surface*
 }
 
 void fillBlack(SDL_Surface* surface, SDL_Rect r) {
-    if (surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) {
+    if (blitThroughSdl || surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) {
         SDL_FillRect(surface, &r, 0);
         return;
     }

@@ -11,6 +11,11 @@
 
 #include "sprite/PictureRuns.h"
 
+// Set by the whole-frame test: every picture, glyph and blackout then goes
+// through SDL_BlitSurface and SDL_FillRect, for a frame to compare with the
+// game's own copies. The game never sets it.
+extern bool blitThroughSdl;
+
 // True for the pictures the game copies itself: 32-bit, no alpha, pixels
 // reachable without a lock.
 bool plain32(const SDL_Surface* p);
