@@ -16,8 +16,8 @@ bool plain32(const SDL_Surface* p) {
 bool copyFits(const SDL_Surface* from, const SDL_Surface* to) {
     const SDL_PixelFormat* f = from->format;
     const SDL_PixelFormat* t = to->format;
-    return !blitThroughSdl && plain32(from) && !SDL_MUSTLOCK(to) && t->BytesPerPixel == 4 && t->Amask == 0 &&
-           f->Rmask == t->Rmask && f->Gmask == t->Gmask && f->Bmask == t->Bmask;
+    return !blitThroughSdl && plain32(from) && !SDL_MUSTLOCK(to) && t->BytesPerPixel == 4 &&
+           t->Amask == 0 && f->Rmask == t->Rmask && f->Gmask == t->Gmask && f->Bmask == t->Bmask;
 }
 
 // One row of a picture with runs: the part of each run between the columns
@@ -56,7 +56,7 @@ bool clipBlit(const SDL_Surface* from, const SDL_Surface* to, SDL_Rect& r, int& 
 // An unkeyed picture's rows are copied as they are, top bytes included, as SDL
 // copies them; a keyed one by its runs where it has them, otherwise by testing
 // every pixel.
-void copyPicture(SDL_Surface* from, const PictureRuns& pictureRuns, SDL_Surface* to, SDL_Rect& r) {
+void copyPicture(SDL_Surface* from, const PictureRuns& runs, SDL_Surface* to, SDL_Rect& r) {
     int fromX, fromY;
     if (!clipBlit(from, to, r, fromX, fromY))
         return;
@@ -71,11 +71,10 @@ void copyPicture(SDL_Surface* from, const PictureRuns& pictureRuns, SDL_Surface*
                (size_t)h * to->pitch);
         return;
     }
-    const PictureRuns runs = keyed ? pictureRuns : PictureRuns();
     for (int row = 0; row < h; row++) {
         const Uint32* source = (const Uint32*)((const Uint8*)from->pixels + (fromY + row) * from->pitch);
         Uint32* target = (Uint32*)((Uint8*)to->pixels + (y + row) * to->pitch) + x;
-        if (runs.rowStart) {
+        if (keyed && runs.rowStart) {
             const int* start = runs.rowStart + fromY + row;
             runsRow(source, target, runs.run + 2 * start[0], start[1] - start[0], fromX, fromX + w, rgb);
         } else if (keyed) {
