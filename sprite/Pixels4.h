@@ -147,6 +147,7 @@ inline Uint32 blendPixel(Uint32 s, Uint32 d) {
     return b | g << 8 | r << 16 | top << 24;
 }
 
+// Plain twin: a row of n glyph pixels blended onto the screen row `to`.
 inline void blendRowPlain(const Uint32* from, Uint32* to, int n) {
     for (int i = 0; i < n; i++)
         to[i] = blendPixel(from[i], to[i]);
