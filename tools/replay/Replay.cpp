@@ -17,6 +17,7 @@
 #include "ReplayScript.h"
 #include "ScriptInput.h"
 #include "level/Level.h"
+#include "platform/RegularFile.h"
 #include "platform/Scripted.h"
 #include "shell/Shell.h"
 
@@ -255,15 +256,10 @@ static void flipped(SDL_Surface* surface) {
 // regular file is read, opened without blocking: a folder would read as an
 // empty script, a pipe could wait forever.
 static bool readScript(const char* path, std::string& text, std::string& why) {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int systemError;
+    int fd = openRegularFile(path, systemError);
     if (fd < 0) {
-        why = strerror(errno);
-        return false;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        why = "not a regular file";
+        why = systemError ? strerror(systemError) : "not a regular file";
         return false;
     }
     char buffer[65536];
