@@ -47,6 +47,16 @@ run: play-build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE package
 
+# The plain pixel loops (DREVAK_SCALAR: what a machine without SSE2 runs) in
+# their own build, with the tests that draw: sprites, fonts, screens, replays.
+SCALAR_BUILD ?= build-scalar
+
+.PHONY: test-scalar
+test-scalar: bootstrap
+	@cmake -S . -B $(SCALAR_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DDREVAK_SCALAR=ON $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(SCALAR_BUILD) -j $(JOBS) --target test_sprite test_font test_shell test_e2e
+	cd $(SCALAR_BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(sprite|font|shell|e2e)$$'
+
 # Reliability: the whole suite under AddressSanitizer and UBSan, bounded fuzz
 # runs of the loaders (clang and libFuzzer), and a two-hour soak of the game.
 SAN_BUILD ?= build-sanitize

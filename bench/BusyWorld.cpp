@@ -126,7 +126,7 @@ void buildPauseScreen() {
 
 const char* const frameNames[frameCount] = {"busy", "gameover", "pause"};
 
-bool saveFrame(Frame frame, const char* file) {
+void drawFrame(Frame frame) {
     switch (frame) {
     case busyFrame:
         buildBusyWorld();
@@ -141,6 +141,10 @@ bool saveFrame(Frame frame, const char* file) {
         pausePass();
         break;
     }
+}
+
+bool saveFrame(Frame frame, const char* file) {
+    drawFrame(frame);
     size_t n = strlen(file);
     if (n < 4 || strcmp(file + n - 4, ".raw") != 0)
         return SDL_SaveBMP(screen, file) == 0;

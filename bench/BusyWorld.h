@@ -34,8 +34,11 @@ enum Frame { busyFrame, gameOverFrame, pauseFrame };
 const int frameCount = 3;
 extern const char* const frameNames[frameCount];
 
-// Builds the moment of `frame`, draws it once (a game step, or a pause pass)
-// and saves the screen: as a BMP file, or, for a name ending in ".raw", as the
+// Builds the moment of `frame` and draws it once onto the screen (a game step,
+// or a pause pass).
+void drawFrame(Frame frame);
+
+// drawFrame, then saves the screen: as a BMP file, or, for a name ending in ".raw", as the
 // screen's bytes exactly as they are in memory (pitch times height). False if
 // the file cannot be written.
 bool saveFrame(Frame frame, const char* file);

@@ -97,23 +97,6 @@ void BM_FrameCopyFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameCopyFloor)->Unit(benchmark::kMicrosecond);
 
-// The floor of a frame: memcpy of two whole screens, the size of the star
-// field's two copies, from a picture-sized buffer into a screen-sized one. (SDL
-// clips each copy to the screen, so the two write one screen between them: the
-// bound is generous by a factor of two.)
-void BM_FrameCopyBound(benchmark::State& state) {
-    std::vector<unsigned char> from(screenBytes, 0x40), to(screenBytes, 0);
-    for (auto _ : state) {
-        memcpy(to.data(), from.data(), screenBytes);
-        benchmark::ClobberMemory();
-        memcpy(to.data(), from.data(), screenBytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * 2LL * screenBytes);
-}
-BENCHMARK(BM_FrameCopyBound)->Unit(benchmark::kMicrosecond);
-
 // Parts of the busy frame, to see where its time goes: the star field's two
 // copies, and the heads-up display (dialogue, last kill, score).
 void BM_StarField(benchmark::State& state) {

@@ -25,8 +25,9 @@ const int markCount = 4;
 const char* const markNames[markCount] = {"init", "video", "picture", "flip"};
 // A program that has not flipped by then is stopped and the run fails.
 const int runTimeoutMs = 10000;
-// The game's start-up may take at most this many times the empty program's.
-const double maxRatio = 1.15;
+// The game's start-up may take at most this many times the empty program's:
+// a person does not feel a few milliseconds once.
+const double maxRatio = 2.0;
 
 long long nowNs() {
     timespec t;

@@ -8,6 +8,10 @@ include(GNUInstallDirs)
 option(DREVAK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(DREVAK_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
+# The plain C++ twins of the SIMD pixel loops (sprite/Pixels4.h), as a machine
+# without SSE2 runs them, built on x86-64 too so that they are tested (make test-scalar).
+option(DREVAK_SCALAR "Build the plain pixel loops instead of the SSE2 ones" OFF)
+
 # ImageMagick's convert: the desktop icons, the art sheet, the README's
 # screenshots and the real-display and install tests.
 set(DREVAK_CONVERT /usr/bin/convert CACHE FILEPATH "ImageMagick convert")
@@ -38,4 +42,7 @@ if(DREVAK_SANITIZE OR DREVAK_FUZZ)
 endif()
 if(DREVAK_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+if(DREVAK_SCALAR)
+  add_compile_definitions(DREVAK_SCALAR)
 endif()

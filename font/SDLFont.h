@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-struct TextStrips;  // the texts drawString has laid out (see SDLFont.cpp)
+#include "font/FontFiles.h"
 
 class SDLFont {
 public:
@@ -20,37 +20,11 @@ public:
     // Found by initFont; null when not known (then every row is drawn).
     Uint64* inkRows;
     int inkBlock;
-    // Texts drawn before, each laid out once as one strip of pixels, so that a
-    // text drawn again is blended a row at a time (see drawString). Made on the
-    // first draw, freed by freeFont; only for fonts that initFont made.
-    TextStrips* strips;
 };
 
-// Largest picture side a font.ini may ask for.
-const int maxFontImageSize = 4096;
 // Width given to every code when font.dat cannot be opened: a plain advance that
 // keeps text readable with any glyph picture of the common 16-pixel cell.
 const int missingWidthsAdvance = 8;
-
-// Why initFont gave no font.
-enum FontFault {
-    fontLoaded,          // no fault: the font was made
-    fontFolderMissing,   // the folder itself is not there
-    fontNotAFolder,      // something other than a folder has its name
-    fontFileMissing,     // font.ini or font.raw is not in the folder
-    fontNotRegularFile,  // a folder, pipe or device stands in place of the file
-    fontUnreadable,      // the file cannot be opened or read (systemError says why)
-    fontNoSize,          // font.ini holds no number
-    fontSizeOutOfRange,  // font.ini's size is outside 1..maxFontImageSize
-};
-
-class FontError {
-public:
-    FontFault fault;
-    const char* file;  // "font.ini", "font.raw" or "font.dat"; null for a fault of the folder
-    int size;          // the size font.ini gave, for fontSizeOutOfRange
-    int systemError;   // errno, for fontUnreadable
-};
 
 // Loads `folder` with the colour multipliers r, g, b and the coverage multiplier a.
 // Null when font.ini or font.raw cannot be read, when font.ini holds no usable
@@ -61,10 +35,6 @@ SDLFont* initFont(const char* folder, float r, float g, float b, float a);
 SDLFont* initFont(const char* folder, float r, float g, float b, float a, FontError* why);
 SDLFont* initFont(const char* folder);
 SDLFont* initFont(const char* folder, float r, float g, float b);
-
-// The fault in words, naming the file inside `folder` ("font1/font.raw not
-// found"), cut to fit `size` bytes; one line, no newline.
-void describeFontError(const FontError& why, const char* folder, char* text, int size);
 
 // Draws the formatted text in one row with its top-left corner at (x, y).
 void drawString(SDL_Surface* destination, SDLFont* font, int x, int y, const char* format, ...)

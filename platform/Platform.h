@@ -29,9 +29,4 @@ void platPrepareDisplay();
 // (the X server ends), the game says so on one line and ends with status 1.
 void platWatchDisplay();
 
-// First thing at start-up: readies the memory that SDL's screens, the fonts and
-// the pictures are decoded into (about 15 MB, written once) so that it costs
-// few page faults.
-void platPrepareMemory();
-
 #endif

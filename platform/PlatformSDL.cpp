@@ -2,15 +2,10 @@
 #include "platform/Platform.h"
 
 #include <dlfcn.h>
-#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 Uint32 platGetTicks() { return SDL_GetTicks(); }
 
@@ -143,36 +138,4 @@ void platWatchDisplay() {
     if (setErrorHandler)
         setErrorHandler(displayRefused);
     dlclose(xlib);  // drops only this reference: SDL's keeps Xlib loaded
-}
-
-// Start-up decodes the fonts and the shell's pictures into about 15 MB of new
-// memory (the 800x600 pictures take 1.92 MB each), and the levels add their
-// crafts later. The kernel hands out new memory a 4 kB page at a time, one
-// fault and one cleared page each: about half of what reading the pictures
-// cost. So the heap is grown once by room for all of it, marked for 2 MB pages
-// (one fault each), and the C library is told to take large blocks from the
-// heap and keep freed ones there instead of mapping and unmapping each.
-// Where the kernel gives no large pages the heap still saves the mappings;
-// where free memory is in small pieces it may first compact some, once.
-void platPrepareMemory() {
-#if defined(__GLIBC__) && defined(M_MMAP_THRESHOLD) && defined(MADV_HUGEPAGE)
-    const size_t room = 24u << 20, largePage = 2u << 20;
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest the C library allows
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    void* block = malloc(room);
-    if (!block)
-        return;
-    uintptr_t start = ((uintptr_t)block + largePage - 1) & ~(uintptr_t)(largePage - 1);
-    uintptr_t end = ((uintptr_t)block + room) & ~(uintptr_t)(largePage - 1);
-    if (end > start)
-        madvise((void*)start, end - start, MADV_HUGEPAGE);
-    free(block);
-    // The heap up to the first 2 MB boundary cannot have large pages (SDL's
-    // screen would land there and take 4 kB faults): that part is taken now and
-    // kept, so that what comes next starts at the boundary. Only its first page
-    // is ever written.
-    static void* kept = 0;  // held for the program's life
-    if (start > (uintptr_t)block && !kept)
-        kept = malloc(start - (uintptr_t)block);
-#endif
 }

@@ -129,6 +129,3 @@ void platPrepareDisplay() {}
 
 // Headless: there is no display that could go away.
 void platWatchDisplay() {}
-
-// The tests and the replay tool keep the C library's own way of allocating.
-void platPrepareMemory() {}

@@ -78,6 +78,3 @@ void platPrepareDisplay() {}
 
 // The page ends with the tab: there is no display connection to lose.
 void platWatchDisplay() {}
-
-// The wasm heap grows as the game asks for memory; nothing to ready.
-void platPrepareMemory() {}

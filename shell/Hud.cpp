@@ -3,8 +3,7 @@
 #include "level/Level.h"
 #include "platform/Platform.h"
 #include "shell/Shell.h"
-
-#include <string.h>
+#include "sprite/Blit.h"
 
 void drawHud() {
     if (lvl.curLine >= 0)
@@ -16,26 +15,6 @@ void drawHud() {
     drawString(screen, font3, 650, 10, "________");
     drawString(screen, font2, 650, 30, "%s", lvl.lastKill);
     drawString(screen, font2, 700, 570, "Score: %d", lvl.score);
-}
-
-// Black over the part of r inside the screen's clip rectangle, as SDL_FillRect
-// with colour 0 leaves it. SDL fills a 32-bit surface a pixel at a time, several
-// times slower than memset, and the blackout covers the whole screen at the end
-// of every game over; black is all bytes zero in any 32-bit layout.
-static void fillBlack(SDL_Surface* surface, SDL_Rect r) {
-    if (surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) {
-        SDL_FillRect(surface, &r, 0);
-        return;
-    }
-    const SDL_Rect& clip = surface->clip_rect;
-    int left = r.x > clip.x ? r.x : clip.x;
-    int top = r.y > clip.y ? r.y : clip.y;
-    int right = r.x + r.w < clip.x + clip.w ? r.x + r.w : clip.x + clip.w;
-    int bottom = r.y + r.h < clip.y + clip.h ? r.y + r.h : clip.y + clip.h;
-    if (right <= left || bottom <= top)
-        return;
-    for (int y = top; y < bottom; y++)
-        memset((Uint8*)surface->pixels + y * surface->pitch + left * 4, 0, (size_t)(right - left) * 4);
 }
 
 // A black rectangle that grows from the centre by 8 by 6 pixels a step until it

@@ -72,9 +72,6 @@ static bool noDisplay() {
 }
 
 int startUp() {
-    // First of all, while the heap is still small: SDL's own screens and the
-    // fonts and pictures then all land in the memory made ready for them.
-    platPrepareMemory();
     platPrepareDisplay();
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) {
         // No sound is ever played: a machine without audio still gets its display.

@@ -1,7 +1,6 @@
 // fontDrawIMG and drawString blend the glyph picture onto the screen themselves
 // instead of through SDL's per-pixel alpha blit (drawString passing over the
-// glyph rows without ink, and blending a text drawn before from the strip its
-// first draw laid out): they must leave exactly the pixels SDL leaves, for
+// glyph rows without ink): they must leave exactly the pixels SDL leaves, for
 // every glyph of the game's fonts and for whole texts, at the screen's edges
 // and inside a clip rectangle, and for parts of the picture that reach past its
 // sides.
@@ -177,9 +176,8 @@ void sdlText(SDL_Surface* reference, SDLFont* font, int x, int y, const std::str
     }
 }
 
-// Whole texts, where neighbouring glyphs overlap and a text drawn again is
-// blended from what its first draw laid out: the screen must end as SDL leaves
-// it after blitting the glyphs one by one, the first time and every time after.
+// Whole texts, where neighbouring glyphs overlap, each drawn twice: the screen
+// must end as SDL leaves it after blitting the glyphs one by one, every time.
 TEST_F(GlyphBlendTest, TextsBlendAsSdlBlendsTheirGlyphsInTurn) {
     std::string data = testenv::dataDir();
     std::string everyCode;
@@ -190,8 +188,8 @@ TEST_F(GlyphBlendTest, TextsBlendAsSdlBlendsTheirGlyphsInTurn) {
         "Drevak coming in FAST! Hold the line, the Star Gazer is near",
         "I'm no fighter, but the Star Gazer's got better stuff than you do!",
         "Score: 123450",
-        everyCode,                  // every glyph, and wider than a strip may be in font1
-        std::string(200, 'W'),      // wider than a strip may be in font2 too
+        everyCode,                  // every glyph, wider than the screen in font1
+        std::string(200, 'W'),      // wider than the screen in font2 too
     };
     struct Tint { const char* folder; float r, g, b; };
     const Tint fonts[] = {{"font1", 1, 1, 1}, {"font2", 1, 1, 0}, {"font2", 1, 0, 0}};
@@ -211,7 +209,7 @@ TEST_F(GlyphBlendTest, TextsBlendAsSdlBlendsTheirGlyphsInTurn) {
             }
         }
         // SDL's rectangles hold 16 bits: a place past them wraps round into
-        // view for each glyph on its own, as it did before texts were kept.
+        // view for each glyph on its own.
         setClip(false);
         for (int x : {65536 + 200, 32767 - 30, -65536 + 100}) {
             drawString(drawn, font, x, 300, "%s", texts[1].c_str());
@@ -223,8 +221,7 @@ TEST_F(GlyphBlendTest, TextsBlendAsSdlBlendsTheirGlyphsInTurn) {
 }
 
 // Glyphs that all land on one place (a width table of zeros) overlap many deep:
-// up to the extra pixels a strip may hold they are laid out, past that they are
-// drawn glyph by glyph, and either way the screen ends as SDL leaves it.
+// the screen ends as SDL leaves it, however many there are.
 TEST_F(GlyphBlendTest, GlyphsStackedManyDeepBlendAsSdlBlendsThem) {
     std::string dir = patternFont(13, 251, 0);
     SDLFont* font = initFont(dir.c_str(), 1, 1, 0);
@@ -242,10 +239,10 @@ TEST_F(GlyphBlendTest, GlyphsStackedManyDeepBlendAsSdlBlendsThem) {
     freeFont(font);
 }
 
-// The texts a font keeps are its own and go with it: a font loaded after one
-// was freed (often at the same address) draws its own pixels, and a font keeps
-// drawing right after more texts than it keeps have pushed the first one out.
-TEST_F(GlyphBlendTest, KeptTextsGoWithTheirFontAndMakeRoomInTurn) {
+// A font loaded after one was freed (often at the same address) draws its own
+// pixels, and many texts drawn in turn with the first one again all end as SDL
+// leaves them.
+TEST_F(GlyphBlendTest, AFontAfterAFreedOneAndTextsInTurnBlendAsSdlBlendsThem) {
     std::string folder = testenv::dataDir() + "/font2";
     SDLFont* yellow = initFont(folder.c_str(), 1, 1, 0);
     ASSERT_TRUE(yellow);

@@ -19,6 +19,7 @@
 #include "ReplayScript.h"
 #include "ScriptInput.h"
 #include "level/Level.h"
+#include "platform/RegularFile.h"
 #include "platform/Scripted.h"
 #include "shell/Shell.h"
 
@@ -451,25 +452,6 @@ static void flipped(SDL_Surface* surface) {
     }
 }
 
-// Opens a regular file for reading, without blocking (a pipe could wait
-// forever, a folder would read as empty); -1 with the reason in `why`, and
-// its size in `size`.
-static int openRegularFile(const char* path, off_t& size, std::string& why) {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        why = strerror(errno);
-        return -1;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        why = "not a regular file";
-        return -1;
-    }
-    size = st.st_size;
-    return fd;
-}
-
 // Keeps one parsed line as a step.
 static void keepStep(const ReplayLine& l, void*) {
     Step s;
@@ -492,12 +474,20 @@ static void keepStep(const ReplayLine& l, void*) {
 // its shot names. A larger script than maxScriptBytes is refused, and so is
 // one the memory cannot hold.
 static bool readScript(const char* path, std::string& why) {
-    off_t size = 0;
-    int fd = openRegularFile(path, size, why);
+    int systemError;
+    int fd = openRegularFile(path, systemError);
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) != 0) {
+        systemError = errno;
+        close(fd);
+        fd = -1;
+    }
     if (fd < 0) {
-        why = std::string("cannot read ") + path + ": " + why;
+        why = std::string("cannot read ") + path + ": " +
+              (systemError ? strerror(systemError) : "not a regular file");
         return false;
     }
+    off_t size = st.st_size;
     std::string tooLarge = std::string(path) + ": larger than a script may be (" +
                            std::to_string((long long)maxScriptBytes) + " bytes)";
     if (size > maxScriptBytes) {
