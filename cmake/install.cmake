@@ -3,8 +3,8 @@
 # and manual.
 include(GNUInstallDirs)
 
-set(DREVAK_CONVERT /usr/bin/convert CACHE FILEPATH
-  "ImageMagick convert used to make the desktop icons")
+set(DREVAK_RSVG_CONVERT /usr/bin/rsvg-convert CACHE FILEPATH
+  "librsvg's rsvg-convert, which renders the desktop icons from the ship's vector art")
 set(DREVAK_HOMEPAGE "https://drevak.example.org/" CACHE STRING
   "Project home page named in the software-centre entry")
 set(DREVAK_SCREENSHOT_BASE "https://drevak.example.org/docs" CACHE STRING
@@ -41,26 +41,23 @@ configure_file(${DREVAK_DIST}/drevak.sh.in ${DREVAK_STAGE}/drevak @ONLY)
 configure_file(${DREVAK_DIST}/drevak.6.in ${DREVAK_STAGE}/drevak.6 @ONLY)
 configure_file(${DREVAK_DIST}/drevak.metainfo.xml.in ${DREVAK_STAGE}/drevak.metainfo.xml @ONLY)
 
-# Icons from the baked ship picture, so they follow the art. Remade only when
-# the data is baked again or the script changes; a build with nothing to do
-# says nothing about them.
+# Icons rendered from the ship's vector art at each size, so they follow the
+# art and stay sharp at every size. Remade only when the art or the script
+# changes; a build with nothing to do says nothing about them.
 set(DREVAK_ICON_SIZES 32 48 64 128 256)
 set(DREVAK_ICON_FILES)
 foreach(size ${DREVAK_ICON_SIZES})
   list(APPEND DREVAK_ICON_FILES ${DREVAK_STAGE}/icons/${size}x${size}/drevak.png)
 endforeach()
 add_custom_command(OUTPUT ${DREVAK_ICON_FILES}
-  COMMAND sh ${DREVAK_DIST}/make-icons.sh ${DREVAK_CONVERT}
-          ${CMAKE_BINARY_DIR}/data/Graphics/player1.bmp ${DREVAK_STAGE}/icons
-          ${DREVAK_ICON_SIZES}
-  # The baker's stamp: touched after every bake, which rewrites the ship.
-  DEPENDS ${CMAKE_BINARY_DIR}/data/.baked ${DREVAK_DIST}/make-icons.sh
+  COMMAND sh ${DREVAK_DIST}/make-icons.sh ${DREVAK_RSVG_CONVERT}
+          ${CMAKE_CURRENT_SOURCE_DIR}/art ${DREVAK_STAGE}/icons ${DREVAK_ICON_SIZES}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/art/fighter.svg
+          ${CMAKE_CURRENT_SOURCE_DIR}/art/fighter-flame1.svg
+          ${DREVAK_DIST}/make-icons.sh
   COMMENT "Making the desktop icons"
   VERBATIM)
 add_custom_target(icons ALL DEPENDS ${DREVAK_ICON_FILES})
-if(TARGET data)
-  add_dependencies(icons data)
-endif()
 
 install(TARGETS drevak RUNTIME DESTINATION ${DREVAK_INSTALL_GAME})
 install(PROGRAMS ${DREVAK_STAGE}/drevak DESTINATION ${DREVAK_INSTALL_BINDIR})
