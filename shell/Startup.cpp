@@ -99,13 +99,15 @@ int startUp() {
             return 1;
         }
     }
+    // Before the video mode: a text driver would draw its first frame into
+    // the terminal.
+    if (noDisplay())
+        return 1;
     screen = SDL_SetVideoMode(800, 600, 32, SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
     if (!screen) {
         fprintf(stderr, "drevak: cannot set the 800x600 32-bit video mode: %s\n", SDL_GetError());
         return 1;
     }
-    if (noDisplay())
-        return 1;
     // Every screen draws over the star field; without one, the first frames
     // would show whatever memory the display surface was given.
     SDL_FillRect(screen, NULL, 0);
