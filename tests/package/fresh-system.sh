@@ -105,8 +105,15 @@ if [ -z "${inside:-}" ]; then
     cp -L /etc/resolv.conf "$tmp/root/etc/resolv.conf" 2>/dev/null
     # Its own mounts, process ids and /proc: when the script inside ends, every
     # process it started is killed and every mount goes away, even on failure.
+    # Waited for in the background, so that a signal here ends it at once:
+    # unshare itself ignores SIGTERM while its child runs, so it is killed,
+    # its child (the namespace's first process) with it, and with that child
+    # every process of the namespace.
     unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
-        sh "$0" --inside "$tmp/root/tmp/$(basename "$deb")" "$replay" "$tmp"
+        sh "$0" --inside "$tmp/root/tmp/$(basename "$deb")" "$replay" "$tmp" &
+    inside_pid=$!
+    trap 'kill -KILL "$inside_pid" 2>/dev/null; wait "$inside_pid"; exit 1' INT TERM HUP
+    wait "$inside_pid"
     status=$?
     echo "fresh-system: done after $(($(date +%s) - started)) s"
     exit "$status"
