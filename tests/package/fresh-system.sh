@@ -233,8 +233,12 @@ for i in $(seq 1 10); do
         break
     fi
 done
-[ -n "$shown" ] ||
-    fail "the screen ($display_size) does not show the title scaled to fill it (distance ${distance:-?}; screenshot $tmp/screen.png)"
+if [ -z "$shown" ]; then
+    # Kept for a look: the scratch folder goes when the test ends.
+    kept=${TMPDIR:-/tmp}/drevak-fresh-screen.png
+    cp "$tmp/screen.png" "$kept"
+    fail "the screen ($display_size) does not show the title scaled to fill it (distance ${distance:-?}; screenshot $kept)"
+fi
 
 # Escape on the title ends the game.
 as_player xdotool windowfocus --sync "$window" >/dev/null 2>&1
