@@ -288,15 +288,15 @@ if ! in_root apt-get remove --purge -y drevak >"$tmp/apt-purge.log" 2>&1; then
     fatal "apt-get remove --purge drevak failed"
 fi
 in_root dpkg-query -W drevak >/dev/null 2>&1 && fail "dpkg still knows drevak after the purge"
-ls "$root/var/lib/dpkg/info/" | grep '^drevak\.' >"$tmp/dpkg-info-left"
-[ -s "$tmp/dpkg-info-left" ] && fail "the purge left dpkg's files of drevak: $(cat "$tmp/dpkg-info-left")"
+set -- "$root"/var/lib/dpkg/info/drevak.*
+[ -e "$1" ] && fail "the purge left dpkg's files of drevak: $*"
 # Each path the package held is gone, but for folders that other packages
 # hold too (/usr/share, the icon theme, ...).
 left=""
 while IFS= read -r file; do
     [ "$file" = /. ] && continue
     if [ -e "$root$file" ] || [ -L "$root$file" ]; then
-        if [ -d "$root$file" ] && [ ! -L "$root$file" ] && in_root dpkg-query -S "$file" >/dev/null 2>&1; then
+        if [ -d "$root$file" ] && [ ! -L "$root$file" ] && in_root dpkg-query -S "$file" </dev/null >/dev/null 2>&1; then
             continue
         fi
         left="$left $file"
