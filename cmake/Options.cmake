@@ -12,9 +12,12 @@ option(DREVAK_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 # without SSE2 runs them, built on x86-64 too so that they are tested (make test-scalar).
 option(DREVAK_SCALAR "Build the plain pixel loops instead of the SSE2 ones" OFF)
 
-# ImageMagick's convert: the desktop icons, the art sheet, the README's
-# screenshots and the real-display and install tests.
+# ImageMagick's convert: the art sheet, the README's screenshots and the
+# real-display and install tests.
 set(DREVAK_CONVERT /usr/bin/convert CACHE FILEPATH "ImageMagick convert")
+# librsvg's rsvg-convert renders the desktop icons from the ship's vector art.
+set(DREVAK_RSVG_CONVERT /usr/bin/rsvg-convert CACHE FILEPATH
+  "librsvg's rsvg-convert, which renders the desktop icons from the ship's vector art")
 
 # The software-centre entry.
 set(DREVAK_HOMEPAGE "https://drevak.example.org/" CACHE STRING

@@ -1,6 +1,6 @@
 # Installation: the game (by default under libexec), a launcher (in bin) that
 # runs it from its data folder, the baked data, desktop entry, icons, metainfo
-# and manual. The folders, the convert program and the entry's web addresses
+# and manual. The folders, the icons' renderer and the entry's web addresses
 # are options (cmake/Options.cmake).
 
 # The launcher reaches the game and its data by paths relative to its own folder.
@@ -22,24 +22,23 @@ configure_file(${DREVAK_DIST}/drevak.sh.in ${DREVAK_STAGE}/drevak @ONLY)
 configure_file(${DREVAK_DIST}/drevak.6.in ${DREVAK_STAGE}/drevak.6 @ONLY)
 configure_file(${DREVAK_DIST}/drevak.metainfo.xml.in ${DREVAK_STAGE}/drevak.metainfo.xml @ONLY)
 
-# Icons from the baked ship picture, so they follow the art. Remade only when
-# the data is baked again or the script changes; a build with nothing to do
-# says nothing about them.
+# Icons rendered from the ship's vector art at each size, so they follow the
+# art and stay sharp at every size. Remade only when the art or the script
+# changes; a build with nothing to do says nothing about them.
 set(DREVAK_ICON_SIZES 32 48 64 128 256)
 set(DREVAK_ICON_FILES)
 foreach(size ${DREVAK_ICON_SIZES})
   list(APPEND DREVAK_ICON_FILES ${DREVAK_STAGE}/icons/${size}x${size}/drevak.png)
 endforeach()
 add_custom_command(OUTPUT ${DREVAK_ICON_FILES}
-  COMMAND sh ${DREVAK_DIST}/make-icons.sh ${DREVAK_CONVERT}
-          ${CMAKE_BINARY_DIR}/data/Graphics/player1.bmp ${DREVAK_STAGE}/icons
-          ${DREVAK_ICON_SIZES}
-  # The baker's stamp: touched after every bake, which rewrites the ship.
-  DEPENDS ${CMAKE_BINARY_DIR}/data/.baked ${DREVAK_DIST}/make-icons.sh
+  COMMAND sh ${DREVAK_DIST}/make-icons.sh ${DREVAK_RSVG_CONVERT}
+          ${CMAKE_CURRENT_SOURCE_DIR}/art ${DREVAK_STAGE}/icons ${DREVAK_ICON_SIZES}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/art/fighter.svg
+          ${CMAKE_CURRENT_SOURCE_DIR}/art/fighter-flame1.svg
+          ${DREVAK_DIST}/make-icons.sh
   COMMENT "Making the desktop icons"
   VERBATIM)
 add_custom_target(icons ALL DEPENDS ${DREVAK_ICON_FILES})
-add_dependencies(icons data)
 
 install(TARGETS drevak RUNTIME DESTINATION ${DREVAK_INSTALL_GAME})
 install(PROGRAMS ${DREVAK_STAGE}/drevak DESTINATION ${DREVAK_INSTALL_BINDIR})

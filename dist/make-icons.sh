@@ -1,60 +1,40 @@
 #!/bin/sh
-# Makes the desktop icons from the player's ship picture: magenta made
-# transparent, scaled up with hard pixel edges on a dark rounded tile.
-# Usage: make-icons.sh CONVERT SHIP.bmp OUTDIR SIZE...
-# Writes OUTDIR/SIZExSIZE/drevak.png for each size; does nothing when they are
-# all newer than the picture and this script.
+# Makes the desktop icons from the ship's vector art: the fighter and its
+# engine flame, as the game's ship picture stacks them, on a dark rounded
+# tile, each size rendered from the vectors by librsvg (no scaled bitmaps).
+# Usage: make-icons.sh RSVG_CONVERT ART_DIR OUTDIR SIZE...
+# Writes OUTDIR/drevak.svg (the icon at 256 units) and
+# OUTDIR/SIZExSIZE/drevak.png for each size.
 set -e
 
-convert=$1
-ship=$2
+rsvg=$1
+art=$2
 out=$3
 shift 3
 
-if [ ! -f "$ship" ]; then
-    # The baker has not produced the art yet; the install step will name the
-    # missing icons if it is run before it does.
-    echo "make-icons: $ship not found: icons not made" >&2
-    exit 0
-fi
+# The art files' own <svg> elements, nested as they are: each keeps its
+# 50x50 view box (and clips to it, as the baked 50x50 picture does).
+art_element() {
+    sed -e '/^<?xml/d' -e '/^<!DOCTYPE/d' "$art/$1"
+}
 
-stale=""
-for size in "$@"; do
-    icon="$out/${size}x${size}/drevak.png"
-    if [ ! -f "$icon" ] || [ -n "$(find "$ship" "$0" -newer "$icon")" ]; then
-        stale=yes
-    fi
-done
-[ -n "$stale" ] || exit 0
-
-work="$out/work"
-mkdir -p "$work"
-
-# The ship alone, without its magenta surround.
-"$convert" "$ship" -alpha set -transparent '#ff00ff' -trim +repage "PNG32:$work/ship.png"
-
-# Scale by a whole factor so every pixel of the art stays a clean square;
-# 256 is the master tile and the ship fills about three quarters of it.
-tile=256
-room=192
-dims=$("$convert" "$work/ship.png" -format '%w %h' info:)
-w=${dims% *}
-h=${dims#* }
-side=$w
-[ "$h" -gt "$side" ] && side=$h
-factor=$((room / side))
-[ "$factor" -ge 1 ] || factor=1
-"$convert" "$work/ship.png" -filter point -resize "$((factor * 100))%" \
-    -resize "${room}x${room}>" "PNG32:$work/ship-big.png"
-
-# Dark blue tile with rounded corners and a faint rim, the ship centred on it.
-"$convert" -size "${tile}x${tile}" xc:none \
-    -fill '#0b1024' -stroke '#3a4f8f' -strokewidth 6 \
-    -draw "roundrectangle 8,8 $((tile - 9)),$((tile - 9)) 44,44" \
-    "$work/ship-big.png" -gravity center -composite "PNG32:$work/master.png"
+mkdir -p "$out"
+# A 256 tile with a faint rim and rounded corners; the ship fills the middle
+# 192 units, three quarters of it.
+{
+    echo '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">'
+    echo '  <rect x="8" y="8" width="240" height="240" rx="44" fill="#0b1024" stroke="#3a4f8f" stroke-width="6"/>'
+    echo '  <g transform="translate(32 32) scale(3.84)">'
+    art_element fighter-flame1.svg
+    art_element fighter.svg
+    echo '  </g>'
+    echo '</svg>'
+} >"$out/drevak.svg.new"
+mv "$out/drevak.svg.new" "$out/drevak.svg"
 
 for size in "$@"; do
     mkdir -p "$out/${size}x${size}"
-    "$convert" "$work/master.png" -resize "${size}x${size}" \
-        "PNG32:$out/${size}x${size}/drevak.png"
+    "$rsvg" --width "$size" --height "$size" --format png \
+        --output "$out/${size}x${size}/drevak.png.new" "$out/drevak.svg"
+    mv "$out/${size}x${size}/drevak.png.new" "$out/${size}x${size}/drevak.png"
 done

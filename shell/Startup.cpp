@@ -41,18 +41,35 @@ static const char* displayVariable(const char* name) {
     return value && value[0] ? value : 0;
 }
 
-// Where no display can be opened, SDL falls back to a driver that shows
-// nothing, and the game would run unseen until killed. Unless the user chose
-// that driver (the tests and the replay tool choose dummy), says so on one
-// line and returns true.
+// SDL 1.2's video drivers that show no window on a desktop: where no display
+// can be opened, SDL falls back to one of them and the game would run unseen
+// (or as coloured letters in a terminal, at full speed) until killed. The
+// console drivers (fbcon, directfb, svgalib, ...) do show the game on the
+// screen of a text console and are not listed.
+static const char* const windowlessDrivers[] = {
+    "dummy",      // SDL's own headless driver
+    "offscreen",  // SDL2's (through sdl12-compat): a picture in memory
+    "evdev",      // SDL2's headless driver that reads the input devices
+    "caca",       // the classic library: colour ASCII art in the terminal
+    "aalib",      // the classic library: black-and-white ASCII art
+};
+
+// Unless the user chose the driver (the tests and the replay tool choose
+// dummy), a windowless one means there was no display: says so on one line,
+// gives the terminal back and returns true.
 static bool noDisplay() {
     if (displayVariable("SDL_VIDEODRIVER"))
         return false;
     char driver[32];
     if (!SDL_VideoDriverName(driver, sizeof(driver)))
         return false;
-    if (strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0)
+    bool windowless = false;
+    for (const char* name : windowlessDrivers)
+        windowless = windowless || strcmp(driver, name) == 0;
+    if (!windowless)
         return false;
+    // The text drivers hold the terminal until SDL lets it go.
+    SDL_Quit();
     const char* x11 = displayVariable("DISPLAY");
     const char* wayland = displayVariable("WAYLAND_DISPLAY");
     char why[512];
@@ -80,13 +97,15 @@ int startUp() {
             return 1;
         }
     }
+    // Before the video mode: a text driver would draw its first frame into
+    // the terminal.
+    if (noDisplay())
+        return 1;
     screen = SDL_SetVideoMode(800, 600, 32, SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
     if (!screen) {
         fprintf(stderr, "drevak: cannot set the 800x600 32-bit video mode: %s\n", SDL_GetError());
         return 1;
     }
-    if (noDisplay())
-        return 1;
     // Every screen draws over the star field; without one, the first frames
     // would show whatever memory the display surface was given.
     SDL_FillRect(screen, NULL, 0);

@@ -1,8 +1,18 @@
-# Package test: builds the Debian package in a scratch folder, checks lintian's
-# report and the file list, and starts the unpacked game. It takes a whole
-# build of its own, so `make test` leaves it out; `make test-package` and CI
-# run it (label package).
+# Package tests: `package` builds the Debian package in a scratch folder,
+# checks lintian's report and the file list, and starts the unpacked game;
+# `package_fresh_system` installs that package into a fresh Debian 12 root
+# (made with mmdebstrap, cached in ~/.cache/drevak) and plays it there as a
+# new user would. They take a whole build of their own, so `make test` leaves
+# them out; `make test-package` and CI run them (label package).
+set(DREVAK_PACKAGE_OUT ${CMAKE_BINARY_DIR}/package-test)
 add_test(NAME package
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/package/check-package.sh
-          ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
-set_tests_properties(package PROPERTIES LABELS package TIMEOUT 900 RUN_SERIAL TRUE)
+          ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION} ${DREVAK_PACKAGE_OUT})
+set_tests_properties(package PROPERTIES LABELS package TIMEOUT 900 RUN_SERIAL TRUE
+  FIXTURES_SETUP drevak_deb)
+add_test(NAME package_fresh_system
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/package/fresh-system.sh
+          ${DREVAK_PACKAGE_OUT} $<TARGET_FILE:drevak-replay>)
+# 77: not root, which chroot and the root's mounts need.
+set_tests_properties(package_fresh_system PROPERTIES LABELS package TIMEOUT 900 RUN_SERIAL TRUE
+  FIXTURES_REQUIRED drevak_deb SKIP_RETURN_CODE 77)

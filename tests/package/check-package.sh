@@ -3,11 +3,14 @@
 # lintian's report to the tags listed below, checks the package's version and
 # file list against the games layout, unpacks it into a scratch root and starts
 # the unpacked game from another folder. Nothing is installed on the machine.
-# Usage: check-package.sh SOURCE_DIR VERSION
+# Usage: check-package.sh SOURCE_DIR VERSION [KEEP_DIR]
+# With KEEP_DIR, the package that passed is left there for the fresh-system
+# test (fresh-system.sh); an older one there is removed first.
 set -u
 
 repo=$1
 version=$2
+keep=${3:-}
 jobs=4
 
 . "$(dirname "$0")/../support/game-checks.sh"
@@ -22,6 +25,10 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
+if [ -n "$keep" ]; then
+    mkdir -p "$keep" || fatal "cannot make $keep"
+    rm -f "$keep"/drevak_*.deb
+fi
 
 # --- Build ----------------------------------------------------------------
 git -C "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1 \
@@ -85,11 +92,16 @@ done >"$tmp/stale.txt"
 got=$(dpkg-deb -f "$deb" Version)
 [ "$got" = "$version-1" ] || fail "package version $got, expected $version-1 (CMake project version $version)"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section), expected games"
+# The libraries the game links (shlibs), and SDL 1.2 as sdl12-compat: the
+# shim, which takes the place of the classic library in Debian 12 and is
+# provided by libsdl1.2debian from Debian 13 on.
 depends=$(dpkg-deb -f "$deb" Depends)
 case $depends in
-    *libsdl1.2*) ;;
-    *) fail "Depends lacks SDL 1.2 (shlibs not filled in?): $depends" ;;
+    *libc6*libsdl1.2*) ;;
+    *) fail "Depends lacks the C library or SDL 1.2 (shlibs not filled in?): $depends" ;;
 esac
+printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//' | grep -qx 'libsdl1.2-compat-shim' ||
+    fail "Depends does not name libsdl1.2-compat-shim on its own (apt would pick the classic SDL 1.2): $depends"
 
 # --- File list ------------------------------------------------------------
 # dpkg-deb -c: mode owner size date time ./path. Kinds: x executable file,
@@ -149,6 +161,33 @@ for text in ".TH DREVAK 6 .* \"drevak $version\"" '^\.I /usr/share/games/drevak/
 done
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/drevak.metainfo.xml" \
     || fail "metainfo has no release $version"
+# The large icons are rendered from the vector art, not scaled up from a small
+# picture: the middle 96x96 of each differs in at least a quarter of its
+# pixels from itself made of 2x2 or 3x3 blocks (at every offset), where a
+# picture scaled up by a whole factor (2, 3, 4, 6, ...) matches one exactly.
+for size in 128 256; do
+    icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/drevak.png
+    [ -f "$icon" ] || continue
+    for k in 2 3; do
+        oy=0
+        while [ "$oy" -lt "$k" ]; do
+            ox=0
+            while [ "$ox" -lt "$k" ]; do
+                crop="96x96+$((size / 2 - 48 + ox))+$((size / 2 - 48 + oy))"
+                differ=$(/usr/bin/convert "$icon" -crop "$crop" +repage \( +clone \
+                    -sample "$((96 / k))x$((96 / k))!" -sample '96x96!' \) \
+                    -metric AE -compare -format '%[distortion]' info: 2>&1)
+                case $differ in
+                '' | *[!0-9]*) fail "icon $size: cannot compare it with its blocks: $differ" ;;
+                *) [ "$differ" -ge 2304 ] ||
+                    fail "icon $size is made of ${k}x$k blocks (offset $ox,$oy; $differ of 9216 pixels differ): scaled up, not rendered at its size" ;;
+                esac
+                ox=$((ox + 1))
+            done
+            oy=$((oy + 1))
+        done
+    done
+done
 # The menu starts the command by name: it must be the one in /usr/games.
 exec_name=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/drevak.desktop")
 [ -x "$root/usr/games/$exec_name" ] || fail "desktop entry runs '$exec_name', not in /usr/games"
@@ -159,4 +198,7 @@ game=$root/usr/lib/games/drevak/drevak
 data=$(readlink -f "$root/usr/share/games/drevak")
 game_started game "$game" "$data" && runs_until_asked_to_quit game
 
+if [ -n "$keep" ] && [ "$failures" -eq 0 ]; then
+    cp "$deb" "$keep/" || fatal "cannot keep the package in $keep"
+fi
 finish "package test ($(basename "$deb"))"
