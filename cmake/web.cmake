@@ -21,7 +21,8 @@ file(COPY ${DREVAK_SDL12_HEADERS}/ DESTINATION ${CMAKE_BINARY_DIR}/sdl12)
 file(GLOB DREVAK_WEB_SOURCES CONFIGURE_DEPENDS
   sprite/*.cpp font/*.cpp actors/*.cpp level/*.cpp shell/*.cpp)
 list(REMOVE_ITEM DREVAK_WEB_SOURCES ${CMAKE_SOURCE_DIR}/shell/main.cpp)  # WebMain.cpp instead
-add_executable(drevak ${DREVAK_WEB_SOURCES} platform/WebMain.cpp platform/PlatformWeb.cpp platform/WebSDL.c)
+add_executable(drevak ${DREVAK_WEB_SOURCES} platform/RegularFile.cpp platform/WebMain.cpp
+  platform/PlatformWeb.cpp platform/WebSDL.c)
 target_include_directories(drevak PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/sdl12)
 # The game's SSE2 code compiles to wasm SIMD; the release optimisation whatever
 # the build type (the browser runs what it is given).

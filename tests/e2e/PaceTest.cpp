@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Replay.h"
 
@@ -60,6 +61,38 @@ TEST(Pace, KeysTappedBetweenTwoStepsCountOnce) {
     std::string resumed = dumpAt(run, 4500);
     EXPECT_EQ("game", jsonText(resumed, "screen"));
     EXPECT_EQ(2, jsonInt(jsonObject(resumed, "player"), "heavyAmmo"));
+}
+
+// The clock stops for 30 s in a game (a suspended machine): the missed steps
+// are dropped, not run back to back at the display's pace (16 ms apart); the
+// game goes on from the clock, a step every 100 ms.
+TEST(Pace, AfterAThirtySecondStallTheGameGoesOnWithoutRacing) {
+    std::string script = "at 1000 press SPACE\nat 1100 release SPACE\nat 5000 stall 30000\n";
+    for (int t = 4000; t <= 5000; t += 20)
+        script += "at " + std::to_string(t) + " dump\n";
+    for (int t = 35000; t <= 37000; t += 20)
+        script += "at " + std::to_string(t) + " dump\n";
+    ReplayRun run = runReplayText(script);
+    ASSERT_EQ(0, run.exitStatus) << run.errors;
+    // Every step flips once: the distinct times of the dumps are the steps'.
+    std::vector<long long> after;
+    for (const std::string& d : run.dumps) {
+        long long t = jsonInt(d, "t");
+        if (t >= 35000 && (after.empty() || after.back() != t))
+            after.push_back(t);
+    }
+    ASSERT_GE(after.size(), 15u);
+    EXPECT_LT(after.front(), 35050) << "the first step after the stall is late";
+    int backToBack = 0;
+    for (size_t i = 1; i < after.size(); i++) {
+        long long gap = after[i] - after[i - 1];
+        if (gap < 50)
+            backToBack++;
+        else
+            EXPECT_NEAR(100, gap, 16) << "at " << after[i];
+    }
+    EXPECT_LE(backToBack, 10);
+    EXPECT_EQ("game", jsonText(run.dumps.back(), "screen"));
 }
 
 // One press of Left Ctrl + H flips hard mode once, however many title passes
