@@ -12,7 +12,7 @@ set_tests_properties(package PROPERTIES LABELS package TIMEOUT 900 RUN_SERIAL TR
   FIXTURES_SETUP drevak_deb)
 add_test(NAME package_fresh_system
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/package/fresh-system.sh
-          ${DREVAK_PACKAGE_OUT} $<TARGET_FILE:drevak-replay>)
+          ${DREVAK_PACKAGE_OUT} $<TARGET_FILE:drevak-replay> ${DREVAK_CONVERT})
 # 77: not root, which chroot and the root's mounts need.
 set_tests_properties(package_fresh_system PROPERTIES LABELS package TIMEOUT 900 RUN_SERIAL TRUE
   FIXTURES_REQUIRED drevak_deb SKIP_RETURN_CODE 77)

@@ -7,10 +7,11 @@
 # that nothing is written to stderr, that Escape ends the game with status 0,
 # that without a display it says so on one line with status 1, and that
 # apt-get remove --purge leaves no file of the package.
-# Usage: fresh-system.sh DEB REPLAY
+# Usage: fresh-system.sh DEB REPLAY CONVERT
 #   DEB     the package, drevak_VERSION_ARCH.deb, or a folder that holds one
 #   REPLAY  the replay tool, which draws the reference title frame from the
 #           installed package's own data
+#   CONVERT ImageMagick's convert (the build's DREVAK_CONVERT), for the screenshot
 # Needs root (chroot and mounts); it touches nothing of the machine but its
 # scratch folder and the cache. Exit 77 (skipped) when not root.
 set -u
@@ -21,6 +22,7 @@ if [ "${1:-}" = --inside ]; then
 fi
 deb=$1
 replay=$2
+convert=$3
 here=$(CDPATH='' cd -- "$(dirname -- "$0")" && pwd)
 
 # The root: Debian 12 with only what the test itself needs to drive a desktop
@@ -42,7 +44,7 @@ if [ -z "${inside:-}" ]; then
         echo "fresh-system: skipped: needs root for chroot and its mounts (run make test-package as root)"
         exit 77
     fi
-    for tool in mmdebstrap unshare chroot /usr/bin/convert; do
+    for tool in mmdebstrap unshare chroot "$convert"; do
         command -v "$tool" >/dev/null 2>&1 || fatal "$tool is missing: run tools/bootstrap test"
     done
     if [ -d "$deb" ]; then
@@ -110,7 +112,7 @@ if [ -z "${inside:-}" ]; then
     # its child (the namespace's first process) with it, and with that child
     # every process of the namespace.
     unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
-        sh "$0" --inside "$tmp/root/tmp/$(basename "$deb")" "$replay" "$tmp" &
+        sh "$0" --inside "$tmp/root/tmp/$(basename "$deb")" "$replay" "$convert" "$tmp" &
     inside_pid=$!
     trap 'kill -KILL "$inside_pid" 2>/dev/null; wait "$inside_pid"; exit 1' INT TERM HUP
     wait "$inside_pid"
@@ -120,7 +122,7 @@ if [ -z "${inside:-}" ]; then
 fi
 
 # --- Inside the namespace --------------------------------------------------
-tmp=$3
+tmp=$4
 root=$tmp/root
 name=$(basename "$deb")
 
@@ -226,9 +228,9 @@ distance=""
 shown=""
 for i in $(seq 1 10); do
     sleep 0.5
-    /usr/bin/convert "xwd:$root/tmp/fb/Xvfb_screen0" "$tmp/screen.png" 2>"$tmp/convert.err" ||
+    "$convert" "xwd:$root/tmp/fb/Xvfb_screen0" "$tmp/screen.png" 2>"$tmp/convert.err" ||
         fatal "cannot read the screen: $(cat "$tmp/convert.err")"
-    if distance=$(sh "$here/../xvfb/compare.sh" "$tmp/screen.png" "$tmp/reference/title.bmp"); then
+    if distance=$(sh "$here/../xvfb/compare.sh" "$convert" "$tmp/screen.png" "$tmp/reference/title.bmp"); then
         shown=yes
         break
     fi
