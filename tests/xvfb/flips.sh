@@ -3,10 +3,13 @@
 # the flip counter (FlipCounter.c, loaded with LD_PRELOAD) keeps up to date.
 # The caller sets `work` and starts the game with start_counted_game.
 
-# start_counted_game GAME DATA_DIR COUNTER_LIBRARY: start_game with the flips counted.
+# start_counted_game GAME DATA_DIR COUNTER_LIBRARY: start_game with the flips
+# counted. A game built with AddressSanitizer wants its runtime first among the
+# libraries; the counter, preloaded, comes before it and uses none of it.
 start_counted_game() {
     rm -f "$work/flips"
-    DREVAK_FLIP_COUNT="$work/flips" LD_PRELOAD="$3" start_game "$1" "$2"
+    DREVAK_FLIP_COUNT="$work/flips" LD_PRELOAD="$3" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" start_game "$1" "$2"
 }
 
 # The game's processor time so far, in clock ticks (all its threads).
