@@ -1,6 +1,7 @@
 # The browser build (make web, configured with emcmake): the game over our web
-# SDL (platform/WebSDL.c) and the web platform, the baked data of a native build
-# preloaded into drevak.data, the page, and a gzipped copy of each file served.
+# SDL (platform/web/Web*.c; WebSDL.c says what it covers) and the web platform,
+# the baked data of a native build preloaded into drevak.data, the page, and a
+# gzipped copy of each file served.
 # Included from the top CMakeLists.txt instead of everything native below it.
 
 set(DREVAK_WEB_DATA "" CACHE PATH "A native build's baked data folder (holding Graphics/, font1/, font2/)")
@@ -22,7 +23,8 @@ file(GLOB DREVAK_WEB_SOURCES CONFIGURE_DEPENDS
   sprite/*.cpp font/*.cpp actors/*.cpp level/*.cpp shell/*.cpp)
 list(REMOVE_ITEM DREVAK_WEB_SOURCES ${CMAKE_SOURCE_DIR}/shell/main.cpp)  # WebMain.cpp instead
 add_executable(drevak ${DREVAK_WEB_SOURCES} platform/RegularFile.cpp platform/WebMain.cpp
-  platform/PlatformWeb.cpp platform/WebSDL.c)
+  platform/PlatformWeb.cpp platform/web/WebSDL.c platform/web/WebSurface.c platform/web/WebBlit.c
+  platform/web/WebEvents.c platform/web/WebFiles.c)
 target_include_directories(drevak PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/sdl12)
 # The game's SSE2 code compiles to wasm SIMD; the release optimisation whatever
 # the build type (the browser runs what it is given).
