@@ -1,0 +1,23 @@
+// Shots and stopping: shots written beneath the run folder without following
+// links, and the stop signals, whose handler removes a half-written shot.
+#ifndef DREVAK_SHOTS_H
+#define DREVAK_SHOTS_H
+
+#include <SDL.h>
+
+#include <string>
+
+// Notes which stop signals were ignored when the tool started (nohup): those
+// are left so. Called once, before the handlers are first set.
+void noteIgnoredStops();
+// Sets the handlers of SIGTERM, SIGINT and SIGHUP, which end the run at once.
+void installStopHandlers();
+// Holds the stop signals back (true) or lets them through again (false).
+void holdStops(bool hold);
+
+// Opens the folder the tool runs in, beneath which shots are written.
+void openRunFolder();
+// Saves a shot as a BMP file beneath the run folder; false with the reason in `why`.
+bool saveShot(SDL_Surface* surface, const std::string& name, std::string& why);
+
+#endif
