@@ -1,4 +1,4 @@
-// The browser platform: the events and keys of the web SDL (WebSDL.c), a clock
+// The browser platform: the events and keys of the web SDL (platform/web/), a clock
 // of the time the page is shown, and the two places where the game's loops
 // hand the browser its turn.
 //
