@@ -36,6 +36,21 @@ int SDL_FillRect(SDL_Surface* dst, SDL_Rect* r, Uint32 color) {
     return 0;
 }
 
+/* Cuts one axis of a blit to [lo, hi) on the side whose position is `at`: a
+ * part cut off the start moves both positions on, one cut off the end only
+ * shortens the span. */
+static void clipSpan(int* at, int* len, int* other, int lo, int hi) {
+    int cut = lo - *at;
+    if (cut > 0) {
+        *len -= cut;
+        *at += cut;
+        *other += cut;
+    }
+    cut = *at + *len - hi;
+    if (cut > 0)
+        *len -= cut;
+}
+
 /* SDL 1.2's blit: the source part cut to the source, then to the target's
  * clip rectangle (dstrect gets the part written); colour-keyed pixels are
  * passed over, alpha sources blend as SDL 1.2's software blitters do
@@ -52,40 +67,12 @@ int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rec
         sy = srcrect->y;
         w = srcrect->w;
         h = srcrect->h;
-        if (sx < 0) {
-            w += sx;
-            dx -= sx;
-            sx = 0;
-        }
-        if (sy < 0) {
-            h += sy;
-            dy -= sy;
-            sy = 0;
-        }
-        if (sx + w > src->w)
-            w = src->w - sx;
-        if (sy + h > src->h)
-            h = src->h - sy;
+        clipSpan(&sx, &w, &dx, 0, src->w);
+        clipSpan(&sy, &h, &dy, 0, src->h);
     }
     const SDL_Rect c = dst->clip_rect;
-    int d = c.x - dx;
-    if (d > 0) {
-        w -= d;
-        dx += d;
-        sx += d;
-    }
-    d = dx + w - c.x - c.w;
-    if (d > 0)
-        w -= d;
-    d = c.y - dy;
-    if (d > 0) {
-        h -= d;
-        dy += d;
-        sy += d;
-    }
-    d = dy + h - c.y - c.h;
-    if (d > 0)
-        h -= d;
+    clipSpan(&dx, &w, &sx, c.x, c.x + c.w);
+    clipSpan(&dy, &h, &sy, c.y, c.y + c.h);
     if (w <= 0 || h <= 0) {
         if (dstrect)
             dstrect->w = dstrect->h = 0;

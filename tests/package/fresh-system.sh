@@ -247,12 +247,7 @@ as_player xdotool windowfocus --sync "$window" >/dev/null 2>&1
 as_player xdotool keydown Escape
 sleep 0.2
 as_player xdotool keyup Escape
-tries=100
-while running && [ "$tries" -gt 0 ]; do
-    sleep 0.1
-    tries=$((tries - 1))
-done
-if running; then
+if ! ended_within 100; then
     fail "the game did not end on Escape"
     stop_game
 else

@@ -71,14 +71,20 @@ running() {
 # Stops the game with SIGTERM (SDL turns it into a quit request) and sets
 # game_status to its exit status; a game that does not stop within 5 s is
 # killed and game_status is "killed".
-stop_game() {
-    kill -TERM "$game_pid" 2>/dev/null
-    tries=50
+# ended_within TENTHS: waits up to TENTHS tenths of a second for the game to
+# end; true if it did.
+ended_within() {
+    tries=$1
     while running && [ "$tries" -gt 0 ]; do
         sleep 0.1
         tries=$((tries - 1))
     done
-    if running; then
+    ! running
+}
+
+stop_game() {
+    kill -TERM "$game_pid" 2>/dev/null
+    if ! ended_within 50; then
         kill -KILL "$game_pid" 2>/dev/null
         wait "$game_pid"
         game_status=killed
