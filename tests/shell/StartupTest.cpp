@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -112,6 +113,39 @@ TEST(Startup, OutsideItsDataTheGameNamesTheMissingFontAndExitsWithOne) {
     EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
 }
 
+// Control bytes in the path of the folder the game was started in are shown
+// escaped, as the replay tool shows them: the error stays one line, and an
+// escape sequence in a folder's name does not reach the terminal. A newline
+// used to split the line in two.
+TEST(Startup, ControlBytesInTheDataFolderArePrintedEscaped) {
+    struct Case {
+        const char* name;   // the folder's name
+        const char* shown;  // how the message shows it
+    };
+    const Case cases[] = {
+        // folder name              shown
+        {"data\nfolder", "data\\x0afolder"},
+        {"red\x1b[31m\x07", "red\\x1b[31m\\x07"},
+        {"tab\tand\rreturn", "tab\\x09and\\x0dreturn"},
+        {"plain folder", "plain folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        std::string parent = testenv::makeTempDir();
+        std::string dir = parent + "/" + c.name;
+        ASSERT_EQ(0, mkdir(dir.c_str(), 0755));
+        Child child = start(dir);
+        int status = waitFor(child.pid, 10000);
+        ASSERT_NE(-1, status) << "the game kept running in an empty folder";
+        std::string err = readAll(child.errFd);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(1, WEXITSTATUS(status));
+        EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
+        EXPECT_EQ(std::string::npos, err.find('\x1b')) << err;
+        EXPECT_NE(std::string::npos, err.find("(looked in " + parent + "/" + c.shown + ")")) << err;
+    }
+}
+
 // Checks that the child keeps running, then quits with status 0 and no word of
 // its own on SIGTERM (SDL turns it into a quit event: the title screen ends
 // the program).
@@ -155,6 +189,8 @@ TEST(Startup, WithoutADisplayTheGameSaysSoOnOneLineAndExitsWithOne) {
          "WAYLAND_DISPLAY=drevak-no-such-display could not be opened, DISPLAY is not set"},
         {"neither server", ":4093", "drevak-no-such-display",
          "neither DISPLAY=:4093 nor WAYLAND_DISPLAY=drevak-no-such-display could be opened"},
+        {"control bytes in DISPLAY", ":4093\n\x1b[2J", 0,
+         "DISPLAY=:4093\\x0a\\x1b[2J could not be opened, WAYLAND_DISPLAY is not set"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
