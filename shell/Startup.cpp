@@ -98,7 +98,18 @@ static bool noDisplay() {
     return true;
 }
 
+// The game plays no sound: SDL's audio is started (SDL_Init keeps its flags)
+// on its silent driver, so that the sound system is left alone (no ALSA or
+// PulseAudio loaded, no pulse folder made, no thread to wait for at the exit),
+// unless the user chose a driver.
+static void chooseSilentAudio() {
+    const char* chosen = getenv("SDL_AUDIODRIVER");
+    if (!chosen || !chosen[0])
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 int startUp() {
+    chooseSilentAudio();
     platPrepareDisplay();
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) {
         // No sound is ever played: a machine without audio still gets its display.

@@ -2,6 +2,7 @@
 // can be opened, it explains itself and exits 1; started in its data it runs
 // until the system asks it to quit.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/TestEnv.h"
 
@@ -41,7 +43,14 @@ void setOrUnset(const char* name, const char* value) {
         unsetenv(name);
 }
 
-Child start(const std::string& dir, const Display& display = chosenDummy) {
+// Further variables a child starts with: a null value is unset.
+struct Variable {
+    const char* name;
+    const char* value;
+};
+
+Child start(const std::string& dir, const Display& display = chosenDummy,
+            const std::vector<Variable>& more = {}) {
     // Made before the fork: the child only sets its environment and runs the game.
     std::string runtimeDir = display.driver ? "" : testenv::makeTempDir();
     int fds[2];
@@ -61,6 +70,8 @@ Child start(const std::string& dir, const Display& display = chosenDummy) {
             setOrUnset("WAYLAND_DISPLAY", display.wayland);
             setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
         }
+        for (const Variable& v : more)
+            setOrUnset(v.name, v.value);
         bool dummy = display.driver && std::string(display.driver) == "dummy";
         if (!dummy && getenv("ASAN_OPTIONS")) {
             // The sanitizer build: the real drivers' libraries (X11, Wayland,
@@ -209,6 +220,66 @@ TEST(Startup, WithoutADisplayTheGameSaysSoOnOneLineAndExitsWithOne) {
         EXPECT_EQ(std::string("drevak: no display to open (") + c.why +
                       "): start it from a desktop session\n",
                   err);
+    }
+}
+
+// The names of a process's threads.
+std::string threadNames(pid_t pid) {
+    std::string names;
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* d = opendir(tasks.c_str());
+    while (struct dirent* e = d ? readdir(d) : 0)
+        if (e->d_name[0] != '.')
+            names += testenv::readFile(tasks + "/" + e->d_name + "/comm");
+    if (d)
+        closedir(d);
+    return names;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// The game plays no sound and leaves the sound system alone: SDL's audio runs
+// on its silent driver unless the user chose one. It used to start ALSA's
+// hotplug thread and have PulseAudio make its folder in the user's runtime
+// folder (or in ~/.config), and exited 100 ms later after SIGTERM.
+TEST(Startup, TheGameLeavesTheSoundSystemAloneUnlessTheUserChoseADriver) {
+    struct Case {
+        const char* what;
+        const char* audio;  // SDL_AUDIODRIVER; null: unset
+        bool sound;         // whether the sound system is opened
+    };
+    const Case cases[] = {
+        // what                 SDL_AUDIODRIVER  sound
+        {"no driver chosen", 0, false},
+        {"an empty choice", "", false},
+        {"PulseAudio chosen", "pulseaudio", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string runtime = testenv::makeTempDir(), home = testenv::makeTempDir();
+        Child child = start(testenv::dataDir(), chosenDummy,
+                            {{"XDG_RUNTIME_DIR", runtime.c_str()}, {"HOME", home.c_str()},
+                             {"SDL_AUDIODRIVER", c.audio}});
+        EXPECT_EQ(-1, waitFor(child.pid, 1000)) << "the game stopped by itself";
+        std::string threads = threadNames(child.pid);
+        kill(child.pid, SIGTERM);
+        int status = waitFor(child.pid, 10000);
+        if (status == -1) {
+            kill(child.pid, SIGKILL);
+            waitpid(child.pid, &status, 0);
+            ADD_FAILURE() << "the game did not quit on SIGTERM";
+        }
+        std::string err = readAll(child.errFd);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+        EXPECT_EQ(c.sound, exists(runtime + "/pulse")) << "PulseAudio's folder";
+        EXPECT_FALSE(exists(home + "/.config/pulse"));
+        if (!c.sound) {
+            EXPECT_EQ(std::string::npos, threads.find("ALSA")) << threads;
+            EXPECT_EQ("", err);
+        }
     }
 }
 
