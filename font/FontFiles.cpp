@@ -41,7 +41,9 @@ static FILE* openWidths(int fd, FontError& why) {
         got += (size_t)n;
     }
     close(fd);
-    FILE* f = fmemopen(0, widthsBytes, "w+");
+    // One byte more than the widths: the memory stream ends its text with a
+    // NUL, which would take the place of the last width in a buffer of 256.
+    FILE* f = fmemopen(0, widthsBytes + 1, "w+");
     if (f && fwrite(bytes, 1, got, f) == got && fseek(f, 0, SEEK_SET) == 0)
         return f;
     why.fault = fontFileMissing;

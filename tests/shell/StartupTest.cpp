@@ -110,14 +110,25 @@ int waitFor(pid_t pid, int ms) {
     return -1;
 }
 
+// Starts the game in a folder without its data: what it wrote on stderr, once
+// it has exited with status 1 on one line (each fault a failure of the test).
+std::string startWithoutData(const std::string& dir) {
+    Child c = start(dir);
+    int status = waitFor(c.pid, 10000);
+    if (status == -1) {
+        kill(c.pid, SIGKILL);
+        waitpid(c.pid, &status, 0);
+        ADD_FAILURE() << "the game kept running in a folder without its data";
+    }
+    std::string err = readAll(c.errFd);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << err;
+    EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
+    return err;
+}
+
 TEST(Startup, OutsideItsDataTheGameNamesTheMissingFontAndExitsWithOne) {
     std::string empty = testenv::makeTempDir();
-    Child c = start(empty);
-    int status = waitFor(c.pid, 10000);
-    ASSERT_NE(-1, status) << "the game kept running in an empty folder";
-    std::string err = readAll(c.errFd);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(1, WEXITSTATUS(status));
+    std::string err = startWithoutData(empty);
     EXPECT_NE(std::string::npos, err.find("drevak: cannot load font \"font1\"")) << err;
     EXPECT_NE(std::string::npos, err.find("folder font1 not found (looked in " + empty + ")")) << err;
     EXPECT_NE(std::string::npos, err.find("run the game from its data folder")) << err;
@@ -145,13 +156,7 @@ TEST(Startup, ControlBytesInTheDataFolderArePrintedEscaped) {
         std::string parent = testenv::makeTempDir();
         std::string dir = parent + "/" + c.name;
         ASSERT_EQ(0, mkdir(dir.c_str(), 0755));
-        Child child = start(dir);
-        int status = waitFor(child.pid, 10000);
-        ASSERT_NE(-1, status) << "the game kept running in an empty folder";
-        std::string err = readAll(child.errFd);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(1, WEXITSTATUS(status));
-        EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
+        std::string err = startWithoutData(dir);
         EXPECT_EQ(std::string::npos, err.find('\x1b')) << err;
         EXPECT_NE(std::string::npos, err.find("(looked in " + parent + "/" + c.shown + ")")) << err;
     }
@@ -160,15 +165,23 @@ TEST(Startup, ControlBytesInTheDataFolderArePrintedEscaped) {
 // Checks that the child keeps running, then quits with status 0 and no word of
 // its own on SIGTERM (SDL turns it into a quit event: the title screen ends
 // the program).
-void expectRunsUntilAskedToQuit(const Child& c) {
-    EXPECT_EQ(-1, waitFor(c.pid, 1500)) << "the game stopped by itself";
+// Sends the child SIGTERM: its wait status once it has ended, or -1 (and the
+// child killed) when it still runs 10 s later.
+int askToQuit(const Child& c) {
     kill(c.pid, SIGTERM);
     int status = waitFor(c.pid, 10000);
-    if (status == -1) {
-        kill(c.pid, SIGKILL);
-        waitpid(c.pid, &status, 0);
+    if (status != -1)
+        return status;
+    kill(c.pid, SIGKILL);
+    waitpid(c.pid, &status, 0);
+    return -1;
+}
+
+void expectRunsUntilAskedToQuit(const Child& c) {
+    EXPECT_EQ(-1, waitFor(c.pid, 1500)) << "the game stopped by itself";
+    int status = askToQuit(c);
+    if (status == -1)
         FAIL() << "the game did not quit on SIGTERM";
-    }
     std::string err = readAll(c.errFd);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
@@ -265,14 +278,9 @@ TEST(Startup, TheGameLeavesTheSoundSystemAloneUnlessTheUserChoseADriver) {
                              {"SDL_AUDIODRIVER", c.audio}});
         EXPECT_EQ(-1, waitFor(child.pid, 1000)) << "the game stopped by itself";
         std::string threads = threadNames(child.pid);
-        kill(child.pid, SIGTERM);
-        int status = waitFor(child.pid, 10000);
-        if (status == -1) {
-            kill(child.pid, SIGKILL);
-            waitpid(child.pid, &status, 0);
-            ADD_FAILURE() << "the game did not quit on SIGTERM";
-        }
+        int status = askToQuit(child);
         std::string err = readAll(child.errFd);
+        EXPECT_NE(-1, status) << "the game did not quit on SIGTERM";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
         EXPECT_EQ(c.sound, exists(runtime + "/pulse")) << "PulseAudio's folder";
         EXPECT_FALSE(exists(home + "/.config/pulse"));
