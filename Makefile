@@ -128,7 +128,8 @@ soak: sanitize-build
 # floor, the world update, text and start-up (table on the console, JSON in
 # $(BUILD)/bench.json), then the real game's start-up to its first shown frame
 # against an empty SDL program, and the peak memory of all five levels played
-# by the replay tool and by the real game.
+# by the replay tool and by the real game; under Xvfb, the title's pace, and
+# the start-up and the time from SIGTERM to the exit.
 BENCH_BUILD ?= build-bench
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -142,6 +143,7 @@ bench: bootstrap
 	bench/startup $(BENCH_BUILD)
 	bench/memory $(BENCH_BUILD)
 	bench/flips $(BENCH_BUILD)
+	bench/display $(BENCH_BUILD)
 
 # Debian package: built unsigned from a copy of the tree in $(DEB_BUILD)/src
 # (never from a build folder of the tree), checked by lintian; the package

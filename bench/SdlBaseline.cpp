@@ -9,6 +9,10 @@
 
 int main(int argc, char** argv) {
     int flips = argc > 1 ? atoi(argv[1]) : 1;
+    // The game's sound is SDL's silent driver unless the user chose one.
+    const char* audio = getenv("SDL_AUDIODRIVER");
+    if (!audio || !audio[0])
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
         fprintf(stderr, "sdl-baseline: cannot start SDL: %s\n", SDL_GetError());
         return 1;

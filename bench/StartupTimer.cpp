@@ -54,7 +54,7 @@ bool timeOnce(const char* shim, const char* dir, const char* program, long long 
         snprintf(fd, sizeof(fd), "%d", fds[1]);
         setenv("DREVAK_STARTUP_FD", fd, 1);
         setenv("LD_PRELOAD", shim, 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 0);  // unless one was chosen (x11 under Xvfb)
         int null = open("/dev/null", O_WRONLY);
         if (null >= 0)
             dup2(null, STDOUT_FILENO);
@@ -148,7 +148,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < markCount; i++)
             median[p][i] = medianMs(times[p][i]);
 
-    printf("Start-up: process start to the first flip, medians of %d runs each, in turn (dummy video driver)\n", runs);
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    printf("Start-up: process start to the first flip, medians of %d runs each, in turn (%s video driver)\n",
+           runs, driver && driver[0] ? driver : "dummy");
     printf("  %-14s  %12s  %12s  %12s  %12s\n", "", "SDL_Init", "video mode", "1st picture", "1st flip");
     const char* labels[2] = {"game", "empty program"};
     for (int p = 0; p < 2; p++) {

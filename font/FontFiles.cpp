@@ -15,19 +15,61 @@ void readFontBytes(FILE* f, unsigned char* to, size_t n) {
     memset(to + got, 255, n - got);
 }
 
+// The one optional file of a font folder, and the bytes of it that are read.
+static const char widthsFile[] = "font.dat";
+static const size_t widthsBytes = 256;
+
+// font.dat, read whole at its opening: a font has widths without it, so every
+// fault of it (something other than a regular file in its place, a file that
+// cannot be opened, a read that fails) counts as a missing file, which gives
+// every code the plain advance. Its bytes are served from memory.
+static FILE* openWidths(int fd, FontError& why) {
+    unsigned char bytes[widthsBytes];
+    size_t got = 0;
+    while (got < widthsBytes) {
+        ssize_t n = read(fd, bytes + got, widthsBytes - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why.fault = fontFileMissing;
+            why.systemError = errno;
+            close(fd);
+            return 0;
+        }
+        if (n == 0)
+            break;
+        got += (size_t)n;
+    }
+    close(fd);
+    // One byte more than the widths: the memory stream ends its text with a
+    // NUL, which would take the place of the last width in a buffer of 256.
+    FILE* f = fmemopen(0, widthsBytes + 1, "w+");
+    if (f && fwrite(bytes, 1, got, f) == got && fseek(f, 0, SEEK_SET) == 0)
+        return f;
+    why.fault = fontFileMissing;
+    why.systemError = errno;
+    if (f)
+        fclose(f);
+    return 0;
+}
+
 FILE* openFontFile(const char* folder, const char* file, FontError& why) {
     why.file = file;
+    bool optional = strcmp(file, widthsFile) == 0;
     char path[pathSize];
     int n = snprintf(path, sizeof(path), "%s/%s", folder, file);
     if (n < 0 || n >= (int)sizeof(path)) {
-        why.fault = fontUnreadable;
+        why.fault = optional ? fontFileMissing : fontUnreadable;
         why.systemError = ENAMETOOLONG;
         return 0;
     }
     int systemError;
     int fd = openRegularFile(path, systemError);
     if (fd < 0) {
-        if (systemError == 0) {
+        if (optional) {
+            why.fault = fontFileMissing;
+            why.systemError = systemError;
+        } else if (systemError == 0) {
             why.fault = fontNotRegularFile;
         } else {
             why.systemError = systemError;
@@ -35,6 +77,8 @@ FILE* openFontFile(const char* folder, const char* file, FontError& why) {
         }
         return 0;
     }
+    if (optional)
+        return openWidths(fd, why);
     FILE* f = fdopen(fd, "rb");
     if (!f) {
         why.systemError = errno;

@@ -33,7 +33,9 @@ public:
 void describeFontError(const FontError& why, const char* folder, char* text, int size);
 
 // Opens folder/file for reading (only a regular file, without blocking), or
-// gives null with the fault in `why`.
+// gives null with the fault in `why`. font.dat, which a font can do without,
+// is read whole here: any fault of it, in opening or reading, is given as
+// fontFileMissing.
 FILE* openFontFile(const char* folder, const char* file, FontError& why);
 
 // Closes a font file; false with the fault in `why` if a read from it failed

@@ -22,14 +22,15 @@ public:
     int inkBlock;
 };
 
-// Width given to every code when font.dat cannot be opened: a plain advance that
-// keeps text readable with any glyph picture of the common 16-pixel cell.
+// Width given to every code when font.dat is missing or cannot be used: a plain
+// advance that keeps text readable with any glyph picture of the common 16-pixel cell.
 const int missingWidthsAdvance = 8;
 
 // Loads `folder` with the colour multipliers r, g, b and the coverage multiplier a.
 // Null when font.ini or font.raw cannot be read, when font.ini holds no usable
-// size, or when any of the three font files is not a regular file (a pipe in its
-// place would block the game forever); only a missing font.dat is allowed.
+// size, or when either is not a regular file (a pipe in its place would block
+// the game forever); a font.dat that is missing, unreadable or not a regular
+// file (never read then) gives the plain advance instead.
 SDLFont* initFont(const char* folder, float r, float g, float b, float a);
 // The same, and when it gives null, `why` (if not null) says what was wrong.
 SDLFont* initFont(const char* folder, float r, float g, float b, float a, FontError* why);

@@ -9,7 +9,8 @@
 static const Uint32 stepMs = 100;
 // A game this far behind its steps was stopped (a suspended machine, a
 // debugger, a display that froze): the missed steps are dropped instead of
-// being run back to back, a fast-forward nobody could play.
+// being run back to back, a fast-forward nobody could play, and the stop
+// counts as a pause of the time dropped.
 static const Uint32 maxBacklogMs = 1000;
 // The ship moves this far per step; the upper half of the screen is closed to it.
 static const int shipStep = 12;
@@ -136,13 +137,20 @@ void gamePass() {
     // a late game runs the missed steps back to back, up to a second of them.
     // The difference keeps its meaning in the clock's first 100 ms and across
     // its 32-bit wrap.
-    Uint32 behind = platGetTicks() - FPScounter;
+    Uint32 now = platGetTicks();
+    Uint32 behind = now - FPScounter;
     if (!(behind > stepMs))
         return;
-    if (behind - stepMs > maxBacklogMs)
-        FPScounter = platGetTicks();  // the pace goes on from now
-    else
+    Uint32 dropped = behind - stepMs;
+    if (dropped > maxBacklogMs) {
+        // The pace goes on from now, and the level's timetable, as after a
+        // pause, skips what was dropped: the waves and lines that fell due
+        // during the stop come as they would have, not all in one step.
+        FPScounter = now;
+        lvl.startTime += dropped;
+    } else {
         FPScounter += stepMs;
+    }
     readKeys();
     gameStep();
 }

@@ -6,14 +6,19 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "platform/Platform.h"
+#include "shell/Escaped.h"
 #include "shell/Shell.h"
 
-// Folder the game was started in, for the message when its data is not there.
-static const char* workingDir(char* buffer, int size) {
-    if (!getcwd(buffer, size))
+// Folder the game was started in, for the message when its data is not there,
+// escaped: a newline in its path would split the message's one line.
+static std::string workingDir() {
+    char buffer[PATH_MAX];
+    if (!getcwd(buffer, sizeof(buffer)))
         return "the current folder";
-    return buffer;
+    return escaped(buffer);
 }
 
 // Loads one font or explains, on one line, why the game cannot start: the
@@ -22,7 +27,6 @@ static SDLFont* loadFont(const char* folder, float r, float g, float b) {
     FontError why;
     SDLFont* font = initFont(folder, r, g, b, 1.0f, &why);
     if (!font) {
-        char cwd[PATH_MAX];
         char fault[PATH_MAX];
         describeFontError(why, folder, fault, sizeof(fault));
         // Only a font folder that is not there at all means the wrong folder.
@@ -30,7 +34,7 @@ static SDLFont* loadFont(const char* folder, float r, float g, float b) {
                                ? ": run the game from its data folder, or use make run"
                                : "";
         fprintf(stderr, "drevak: cannot load font \"%s\": %s (looked in %s)%s\n", folder, fault,
-                workingDir(cwd, sizeof(cwd)), hint);
+                workingDir().c_str(), hint);
     }
     return font;
 }
@@ -39,6 +43,12 @@ static SDLFont* loadFont(const char* folder, float r, float g, float b) {
 static const char* displayVariable(const char* name) {
     const char* value = getenv(name);
     return value && value[0] ? value : 0;
+}
+
+// The same, escaped for the one-line message, or "" when unset or empty.
+static std::string shownVariable(const char* name) {
+    const char* value = displayVariable(name);
+    return value ? escaped(value) : "";
 }
 
 // SDL 1.2's video drivers that show no window on a desktop: where no display
@@ -77,18 +87,29 @@ static bool noDisplay() {
         snprintf(why, sizeof(why), "DISPLAY and WAYLAND_DISPLAY are not set");
     else if (x11 && wayland)
         snprintf(why, sizeof(why), "neither DISPLAY=%s nor WAYLAND_DISPLAY=%s could be opened",
-                 x11, wayland);
+                 shownVariable("DISPLAY").c_str(), shownVariable("WAYLAND_DISPLAY").c_str());
     else if (x11)
         snprintf(why, sizeof(why), "DISPLAY=%s could not be opened, WAYLAND_DISPLAY is not set",
-                 x11);
+                 shownVariable("DISPLAY").c_str());
     else
         snprintf(why, sizeof(why), "WAYLAND_DISPLAY=%s could not be opened, DISPLAY is not set",
-                 wayland);
+                 shownVariable("WAYLAND_DISPLAY").c_str());
     fprintf(stderr, "drevak: no display to open (%s): start it from a desktop session\n", why);
     return true;
 }
 
+// The game plays no sound: SDL's audio is started (SDL_Init keeps its flags)
+// on its silent driver, so that the sound system is left alone (no ALSA or
+// PulseAudio loaded, no pulse folder made, no thread to wait for at the exit),
+// unless the user chose a driver.
+static void chooseSilentAudio() {
+    const char* chosen = getenv("SDL_AUDIODRIVER");
+    if (!chosen || !chosen[0])
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 int startUp() {
+    chooseSilentAudio();
     platPrepareDisplay();
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) {
         // No sound is ever played: a machine without audio still gets its display.

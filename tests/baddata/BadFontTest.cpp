@@ -115,14 +115,10 @@ const BadFontFile badFontFiles[] = {
      fontNotRegularFile, "font.ini", "%s/font.ini is not a regular file"},
     {"font.raw a pipe", [](const std::string& f) { pipeFor(f + "/font.raw"); },
      fontNotRegularFile, "font.raw", "%s/font.raw is not a regular file"},
-    {"font.dat a pipe", [](const std::string& f) { pipeFor(f + "/font.dat"); },
-     fontNotRegularFile, "font.dat", "%s/font.dat is not a regular file"},
     {"font.ini a folder", [](const std::string& f) { folderFor(f + "/font.ini"); },
      fontNotRegularFile, "font.ini", "%s/font.ini is not a regular file"},
     {"font.raw a folder", [](const std::string& f) { folderFor(f + "/font.raw"); },
      fontNotRegularFile, "font.raw", "%s/font.raw is not a regular file"},
-    {"font.dat a folder", [](const std::string& f) { folderFor(f + "/font.dat"); },
-     fontNotRegularFile, "font.dat", "%s/font.dat is not a regular file"},
     {"font.raw a device", [](const std::string& f) { linkFor(f + "/font.raw", "/dev/zero"); },
      fontNotRegularFile, "font.raw", "%s/font.raw is not a regular file"},
     {"font.raw a link to itself", [](const std::string& f) { linkFor(f + "/font.raw", "font.raw"); },
@@ -158,6 +154,51 @@ TEST_P(BadFontFileTest, GivesNoFontAndSaysWhichFileAndWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FontFiles, BadFontFileTest, ::testing::ValuesIn(badFontFiles),
+                         testenv::NameByWhat());
+
+// A font.dat that cannot be opened or read is a missing one: the font loads
+// and every code gets the plain advance. Something other than a regular file
+// in its place is never read (a pipe would give 255 for every code, a read
+// that waited on it would time out). These used to refuse the font, and the
+// game would not start.
+struct UnusableDat {
+    const char* what;
+    void (*spoil)(const std::string& dat);
+};
+
+const UnusableDat unusableDats[] = {
+    // what                spoil font.dat
+    {"a pipe", [](const std::string& dat) { pipeFor(dat); }},
+    {"a folder", [](const std::string& dat) { folderFor(dat); }},
+    {"a device", [](const std::string& dat) { linkFor(dat, "/dev/zero"); }},
+    {"a link to itself", [](const std::string& dat) { linkFor(dat, "font.dat"); }},
+    // A regular file whose read fails (EIO) whoever reads it, root included.
+    {"a read error", [](const std::string& dat) { linkFor(dat, "/proc/self/mem"); }},
+    {"mode 000", [](const std::string& dat) { chmod(dat.c_str(), 0); }},
+};
+
+void PrintTo(const UnusableDat& bad, std::ostream* os) { *os << bad.what; }
+
+class UnusableDatTest : public ::testing::TestWithParam<UnusableDat> {};
+
+TEST_P(UnusableDatTest, GivesTheFontWithThePlainAdvance) {
+    const UnusableDat& bad = GetParam();
+    if (std::string(bad.what) == "mode 000" && geteuid() == 0)
+        GTEST_SKIP() << "root reads a file of mode 000";
+    std::string folder = testenv::makeTempDir() + "/font1";
+    testenv::writeWorkingFont(folder);
+    bad.spoil(folder + "/font.dat");
+    FontError why;
+    SDLFont* font = initFont(folder.c_str(), 1, 1, 1, 1, &why);
+    ASSERT_NE((SDLFont*)NULL, font) << bad.what;
+    EXPECT_EQ(fontLoaded, why.fault) << bad.what;
+    for (int k = 0; k < 256; k++)
+        ASSERT_EQ(missingWidthsAdvance, font->charWidths[k]) << bad.what << ", code " << k;
+    EXPECT_EQ(16, font->imageSize) << bad.what;
+    freeFont(font);
+}
+
+INSTANTIATE_TEST_SUITE_P(FontDat, UnusableDatTest, ::testing::ValuesIn(unusableDats),
                          testenv::NameByWhat());
 
 // Files reached through symbolic links are still files: such a folder loads.

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -38,8 +39,10 @@ struct ReplayRun {
 
 // Starts drevak-replay on `script` in `dir`, with the stop signals as a shell
 // leaves them by default (a test runner started in the background could hand
-// them down ignored). `memoryKb`, if not 0, limits its address space.
-ReplayRun start(const std::string& dir, const std::string& script, long memoryKb = 0) {
+// them down ignored). `memoryKb`, if not 0, limits its address space; `toStdout`,
+// if not -1, is where its standard output goes instead of the file.
+ReplayRun start(const std::string& dir, const std::string& script, long memoryKb = 0,
+                int toStdout = -1) {
     std::string scratch = testenv::makeTempDir();
     ReplayRun run;
     run.out = scratch + "/out.txt";
@@ -54,7 +57,7 @@ ReplayRun start(const std::string& dir, const std::string& script, long memoryKb
         int err = open(run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || chdir(dir.c_str()) != 0)
             _exit(99);
-        dup2(out, 1);
+        dup2(toStdout >= 0 ? toStdout : out, 1);
         dup2(err, 2);
         int none = open("/dev/null", O_RDONLY);
         dup2(none, 0);
@@ -119,6 +122,41 @@ TEST(ReplayStop, EachStopSignalEndsTheRunAtOnceWithItsStatus) {
         int status = finish(run, 5);
         ASSERT_NE(-1, status) << s.name << ": still running 5 s after the signal";
         ASSERT_TRUE(WIFEXITED(status)) << s.name << ": ended by the signal itself";
+        EXPECT_EQ(128 + s.number, WEXITSTATUS(status)) << s.name;
+        EXPECT_EQ(std::string("drevak-replay: stopped by ") + s.name + "\n",
+                  testenv::readFile(run.err));
+    }
+}
+
+// A reader that stops reading (drevak-replay ... | less, left alone): the
+// tool's write waits for room in the pipe, and a stop signal still ends the
+// run at once with its line and status. It used to be held back for as long
+// as the write waited, so the run went on until the reader went (with 141).
+TEST(ReplayStop, EachStopSignalEndsARunWhoseReaderStoppedReading) {
+    std::string script;
+    for (int t = 0; t < 200000; t += 16)
+        script += "at " + std::to_string(t) + " dump\n";
+    script += endless;
+    for (const StopSignal& s : stopSignals) {
+        int pipeEnds[2];
+        ASSERT_EQ(0, pipe(pipeEnds));
+        ReplayRun run = start(testenv::dataDir(), script, 0, pipeEnds[1]);
+        close(pipeEnds[1]);
+        // Full: what the pipe holds stops growing once the tool waits for room.
+        int held = -1, was = -2;
+        for (int i = 0; i < 500 && (held != was || held <= 0); i++) {
+            was = held;
+            sleepMs(20);
+            ioctl(pipeEnds[0], FIONREAD, &held);
+        }
+        ASSERT_GT(held, 0) << s.name << ": nothing was written";
+        ASSERT_EQ(held, was) << s.name << ": the pipe never filled";
+        ASSERT_GE(held, fcntl(pipeEnds[0], F_GETPIPE_SZ) / 2) << s.name << ": stopped writing early";
+        kill(run.pid, s.number);
+        int status = finish(run, 5);
+        close(pipeEnds[0]);
+        ASSERT_NE(-1, status) << s.name << ": still running 5 s after the signal";
+        ASSERT_TRUE(WIFEXITED(status)) << s.name << ": ended by a signal";
         EXPECT_EQ(128 + s.number, WEXITSTATUS(status)) << s.name;
         EXPECT_EQ(std::string("drevak-replay: stopped by ") + s.name + "\n",
                   testenv::readFile(run.err));

@@ -159,6 +159,28 @@ TEST(BadStartup, NoGraphicsFolderStartsWithoutPictures) {
     releaseShellFonts();
 }
 
+// font.dat that cannot be used (a folder in its place, a read error) is a
+// missing one: the game starts, silently, with the plain advance for each code.
+// It used to stop with "cannot load font ...: font2/font.dat unreadable".
+TEST(BadStartup, AnUnusableFontDatStartsWithThePlainAdvance) {
+    std::string dir = testenv::makeTempDir();
+    bothFonts(dir);
+    ASSERT_EQ(0, remove((dir + "/font1/font.dat").c_str()));
+    ASSERT_EQ(0, symlink("/proc/self/mem", (dir + "/font1/font.dat").c_str()));
+    ASSERT_EQ(0, remove((dir + "/font2/font.dat").c_str()));
+    ASSERT_EQ(0, mkdir((dir + "/font2/font.dat").c_str(), 0755));
+    StartRun run = {-1, ""};
+    testenv::inDir(dir, runStartUp, &run);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ("", run.err);
+    for (SDLFont* font : {font1, font2, font3}) {
+        ASSERT_NE((SDLFont*)NULL, font);
+        EXPECT_EQ(missingWidthsAdvance, font->charWidths[(unsigned char)'a']);
+    }
+    releasePictures();
+    releaseShellFonts();
+}
+
 // A pipe in place of the star field and a folder in place of the logo: start-up
 // goes on without those pictures (a loader that opened the pipe would wait forever).
 TEST(BadStartup, PicturesThatAreNotFilesCountAsMissing) {

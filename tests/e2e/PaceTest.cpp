@@ -95,6 +95,81 @@ TEST(Pace, AfterAThirtySecondStallTheGameGoesOnWithoutRacing) {
     EXPECT_EQ("game", jsonText(run.dumps.back(), "screen"));
 }
 
+// A dump's time on the level's clock: what its timetable of spawns and lines reads.
+long long levelTime(const std::string& dump) { return jsonInt(dump, "t") - jsonInt(dump, "startTime"); }
+
+// The game steps of a run (one dump each, the first of equal times) in its first game.
+std::vector<std::string> gameSteps(const ReplayRun& run) {
+    std::vector<std::string> steps;
+    for (const std::string& d : run.dumps)
+        if (jsonText(d, "screen") == "game" &&
+            (steps.empty() || jsonInt(steps.back(), "t") != jsonInt(d, "t")))
+            steps.push_back(d);
+    return steps;
+}
+
+// The level time of the first step at which `field` (a count that only grows)
+// reaches n, or -1.
+long long firstReaching(const std::vector<std::string>& steps, const char* field, long long n) {
+    for (const std::string& d : steps)
+        if (jsonInt(d, field) >= n)
+            return levelTime(d);
+    return -1;
+}
+
+// A stop of 30 s 1.5 s into the first level (stall-level1.txt) is a pause of
+// the time dropped: the level's clock goes on from where it stopped, and its
+// spawns and lines come at the same level times as in a game never stopped,
+// none all at once and none skipped.
+TEST(Pace, AStopIsAPauseOfTheTimeDropped) {
+    ReplayRun stopped = runReplayFile("stall-level1.txt");
+    ASSERT_EQ(0, stopped.exitStatus) << stopped.errors;
+    std::string plainScript = "at 1000 press SPACE\nat 1100 release SPACE\n";
+    for (int t = 2000; t <= 21000; t += 50)
+        plainScript += "at " + std::to_string(t) + " dump\n";
+    ReplayRun plain = runReplayText(plainScript);
+    ASSERT_EQ(0, plain.exitStatus) << plain.errors;
+    std::vector<std::string> before, after;
+    for (const std::string& d : gameSteps(stopped))
+        (jsonInt(d, "t") < 30000 ? before : after).push_back(d);
+    ASSERT_FALSE(before.empty());
+    ASSERT_GE(after.size(), 150u);
+    std::vector<std::string> unstopped = gameSteps(plain);
+
+    // The level clock: one step on from where it stopped, not 30 s.
+    EXPECT_LE(levelTime(after.front()) - levelTime(before.back()), 200)
+        << "the level clock jumped from " << levelTime(before.back()) << " to "
+        << levelTime(after.front());
+    ASSERT_GE(levelTime(after.back()), 17000);
+
+    // Spawns: each craft of the timetable up to 17 s comes within a step of its
+    // time in the game never stopped (the first two at 15.0 s), not in a burst
+    // in the first step after the stop.
+    long long spawned = jsonInt(dumpAt(plain, jsonInt(unstopped.front(), "startTime") + 17000), "nextEvent");
+    ASSERT_GE(spawned, 2);
+    EXPECT_EQ(0, jsonInt(after.front(), "nextEvent"));
+    for (long long n = 1; n <= spawned; n++)
+        EXPECT_NEAR(firstReaching(unstopped, "nextEvent", n), firstReaching(after, "nextEvent", n), 100)
+            << "craft " << n;
+
+    // Dialogue: every line of the first 17 s is shown at its level time, with its text.
+    for (long long line = 1; line <= 4; line++) {
+        long long shown = firstReaching(after, "curLine", line);
+        ASSERT_NE(-1, shown) << "line " << line << " never came";
+        EXPECT_NEAR(firstReaching(unstopped, "curLine", line), shown, 100) << "line " << line;
+        std::string at;
+        for (const std::string& d : after)
+            if (at.empty() && jsonInt(d, "curLine") == line)
+                at = d;
+        std::string plainAt;
+        for (const std::string& d : unstopped)
+            if (plainAt.empty() && jsonInt(d, "curLine") == line)
+                plainAt = d;
+        EXPECT_NE("", jsonText(at, "text")) << "line " << line << " was skipped";
+        EXPECT_EQ(jsonText(plainAt, "text"), jsonText(at, "text")) << "line " << line;
+    }
+}
+
 // One press of Left Ctrl + H flips hard mode once, however many title passes
 // (16 ms each) it lasts.
 TEST(Pace, OnePressOfCtrlHFlipsHardModeOnce) {

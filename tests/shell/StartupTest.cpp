@@ -2,8 +2,10 @@
 // can be opened, it explains itself and exits 1; started in its data it runs
 // until the system asks it to quit.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/TestEnv.h"
 
@@ -40,7 +43,14 @@ void setOrUnset(const char* name, const char* value) {
         unsetenv(name);
 }
 
-Child start(const std::string& dir, const Display& display = chosenDummy) {
+// Further variables a child starts with: a null value is unset.
+struct Variable {
+    const char* name;
+    const char* value;
+};
+
+Child start(const std::string& dir, const Display& display = chosenDummy,
+            const std::vector<Variable>& more = {}) {
     // Made before the fork: the child only sets its environment and runs the game.
     std::string runtimeDir = display.driver ? "" : testenv::makeTempDir();
     int fds[2];
@@ -60,6 +70,8 @@ Child start(const std::string& dir, const Display& display = chosenDummy) {
             setOrUnset("WAYLAND_DISPLAY", display.wayland);
             setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
         }
+        for (const Variable& v : more)
+            setOrUnset(v.name, v.value);
         bool dummy = display.driver && std::string(display.driver) == "dummy";
         if (!dummy && getenv("ASAN_OPTIONS")) {
             // The sanitizer build: the real drivers' libraries (X11, Wayland,
@@ -98,32 +110,78 @@ int waitFor(pid_t pid, int ms) {
     return -1;
 }
 
+// Starts the game in a folder without its data: what it wrote on stderr, once
+// it has exited with status 1 on one line (each fault a failure of the test).
+std::string startWithoutData(const std::string& dir) {
+    Child c = start(dir);
+    int status = waitFor(c.pid, 10000);
+    if (status == -1) {
+        kill(c.pid, SIGKILL);
+        waitpid(c.pid, &status, 0);
+        ADD_FAILURE() << "the game kept running in a folder without its data";
+    }
+    std::string err = readAll(c.errFd);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << err;
+    EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
+    return err;
+}
+
 TEST(Startup, OutsideItsDataTheGameNamesTheMissingFontAndExitsWithOne) {
     std::string empty = testenv::makeTempDir();
-    Child c = start(empty);
-    int status = waitFor(c.pid, 10000);
-    ASSERT_NE(-1, status) << "the game kept running in an empty folder";
-    std::string err = readAll(c.errFd);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(1, WEXITSTATUS(status));
+    std::string err = startWithoutData(empty);
     EXPECT_NE(std::string::npos, err.find("drevak: cannot load font \"font1\"")) << err;
     EXPECT_NE(std::string::npos, err.find("folder font1 not found (looked in " + empty + ")")) << err;
     EXPECT_NE(std::string::npos, err.find("run the game from its data folder")) << err;
     EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
 }
 
+// Control bytes in the path of the folder the game was started in are shown
+// escaped, as the replay tool shows them: the error stays one line, and an
+// escape sequence in a folder's name does not reach the terminal. A newline
+// used to split the line in two.
+TEST(Startup, ControlBytesInTheDataFolderArePrintedEscaped) {
+    struct Case {
+        const char* name;   // the folder's name
+        const char* shown;  // how the message shows it
+    };
+    const Case cases[] = {
+        // folder name              shown
+        {"data\nfolder", "data\\x0afolder"},
+        {"red\x1b[31m\x07", "red\\x1b[31m\\x07"},
+        {"tab\tand\rreturn", "tab\\x09and\\x0dreturn"},
+        {"plain folder", "plain folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        std::string parent = testenv::makeTempDir();
+        std::string dir = parent + "/" + c.name;
+        ASSERT_EQ(0, mkdir(dir.c_str(), 0755));
+        std::string err = startWithoutData(dir);
+        EXPECT_EQ(std::string::npos, err.find('\x1b')) << err;
+        EXPECT_NE(std::string::npos, err.find("(looked in " + parent + "/" + c.shown + ")")) << err;
+    }
+}
+
 // Checks that the child keeps running, then quits with status 0 and no word of
 // its own on SIGTERM (SDL turns it into a quit event: the title screen ends
 // the program).
-void expectRunsUntilAskedToQuit(const Child& c) {
-    EXPECT_EQ(-1, waitFor(c.pid, 1500)) << "the game stopped by itself";
+// Sends the child SIGTERM: its wait status once it has ended, or -1 (and the
+// child killed) when it still runs 10 s later.
+int askToQuit(const Child& c) {
     kill(c.pid, SIGTERM);
     int status = waitFor(c.pid, 10000);
-    if (status == -1) {
-        kill(c.pid, SIGKILL);
-        waitpid(c.pid, &status, 0);
+    if (status != -1)
+        return status;
+    kill(c.pid, SIGKILL);
+    waitpid(c.pid, &status, 0);
+    return -1;
+}
+
+void expectRunsUntilAskedToQuit(const Child& c) {
+    EXPECT_EQ(-1, waitFor(c.pid, 1500)) << "the game stopped by itself";
+    int status = askToQuit(c);
+    if (status == -1)
         FAIL() << "the game did not quit on SIGTERM";
-    }
     std::string err = readAll(c.errFd);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
@@ -155,6 +213,8 @@ TEST(Startup, WithoutADisplayTheGameSaysSoOnOneLineAndExitsWithOne) {
          "WAYLAND_DISPLAY=drevak-no-such-display could not be opened, DISPLAY is not set"},
         {"neither server", ":4093", "drevak-no-such-display",
          "neither DISPLAY=:4093 nor WAYLAND_DISPLAY=drevak-no-such-display could be opened"},
+        {"control bytes in DISPLAY", ":4093\n\x1b[2J", 0,
+         "DISPLAY=:4093\\x0a\\x1b[2J could not be opened, WAYLAND_DISPLAY is not set"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,6 +233,61 @@ TEST(Startup, WithoutADisplayTheGameSaysSoOnOneLineAndExitsWithOne) {
         EXPECT_EQ(std::string("drevak: no display to open (") + c.why +
                       "): start it from a desktop session\n",
                   err);
+    }
+}
+
+// The names of a process's threads.
+std::string threadNames(pid_t pid) {
+    std::string names;
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* d = opendir(tasks.c_str());
+    while (struct dirent* e = d ? readdir(d) : 0)
+        if (e->d_name[0] != '.')
+            names += testenv::readFile(tasks + "/" + e->d_name + "/comm");
+    if (d)
+        closedir(d);
+    return names;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// The game plays no sound and leaves the sound system alone: SDL's audio runs
+// on its silent driver unless the user chose one. It used to start ALSA's
+// hotplug thread and have PulseAudio make its folder in the user's runtime
+// folder (or in ~/.config), and exited 100 ms later after SIGTERM.
+TEST(Startup, TheGameLeavesTheSoundSystemAloneUnlessTheUserChoseADriver) {
+    struct Case {
+        const char* what;
+        const char* audio;  // SDL_AUDIODRIVER; null: unset
+        bool sound;         // whether the sound system is opened
+    };
+    const Case cases[] = {
+        // what                 SDL_AUDIODRIVER  sound
+        {"no driver chosen", 0, false},
+        {"an empty choice", "", false},
+        {"PulseAudio chosen", "pulseaudio", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string runtime = testenv::makeTempDir(), home = testenv::makeTempDir();
+        Child child = start(testenv::dataDir(), chosenDummy,
+                            {{"XDG_RUNTIME_DIR", runtime.c_str()}, {"HOME", home.c_str()},
+                             {"SDL_AUDIODRIVER", c.audio}});
+        EXPECT_EQ(-1, waitFor(child.pid, 1000)) << "the game stopped by itself";
+        std::string threads = threadNames(child.pid);
+        int status = askToQuit(child);
+        std::string err = readAll(child.errFd);
+        EXPECT_NE(-1, status) << "the game did not quit on SIGTERM";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+        EXPECT_EQ(c.sound, exists(runtime + "/pulse")) << "PulseAudio's folder";
+        EXPECT_FALSE(exists(home + "/.config/pulse"));
+        if (!c.sound) {
+            EXPECT_EQ(std::string::npos, threads.find("ALSA")) << threads;
+            EXPECT_EQ("", err);
+        }
     }
 }
 

@@ -1,10 +1,12 @@
 // The world's state as JSON: one line on standard output for every dump line
-// of the script, written whole even when a stop signal comes.
+// of the script, written whole even when a stop signal comes (unless the
+// reader has stopped reading: the stop then ends the run at once).
 #include "Dump.h"
 
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -110,15 +112,14 @@ bool dump(Uint32 t) {
         out += e + 1 < Level::enemySlots ? "}," : "}";
     }
     out += "]}\n";
-    // A stop signal waits until the line is out whole.
-    holdStops(true);
-    fputs(out.c_str(), stdout);
-    bool failed = fflush(stdout) != 0 || ferror(stdout);
-    holdStops(false);
+    // A stop signal waits until the line is out whole, unless the reader has
+    // stopped taking it.
+    int error = 0;
+    bool failed = !writeHeld(STDOUT_FILENO, out.data(), out.size(), error);
     if (failed) {
         if (!dumpsFailed)
             fprintf(stderr, "drevak-replay: cannot write the dumps to standard output: %s\n",
-                    strerror(errno));
+                    strerror(error));
         dumpsFailed = true;
     }
     return !failed;

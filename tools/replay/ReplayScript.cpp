@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "shell/Escaped.h"
+
 // Key names of the script and their SDL 1.2 codes.
 struct KeyName {
     const char* name;
@@ -48,21 +50,7 @@ static bool parseMs(const std::string& word, Uint32& ms) {
 
 std::string quoteWord(const std::string& word) {
     size_t shown = word.size() < (size_t)maxQuotedBytes ? word.size() : (size_t)maxQuotedBytes;
-    std::string out = "\"";
-    for (size_t i = 0; i < shown; i++) {
-        unsigned char c = (unsigned char)word[i];
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += (char)c;
-        } else if (c < 0x20 || c > 0x7e) {
-            char hex[8];
-            snprintf(hex, sizeof(hex), "\\x%02x", c);
-            out += hex;
-        } else {
-            out += (char)c;
-        }
-    }
-    out += '"';
+    std::string out = "\"" + escaped(word.data(), shown) + "\"";
     if (shown < word.size())
         out += "... (" + std::to_string(word.size()) + " bytes)";
     return out;

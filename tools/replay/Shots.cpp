@@ -4,6 +4,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -54,11 +56,14 @@ void installStopHandlers() {
             sigaction(stopSignals[i], &action, 0);
 }
 
+// The signal mask from before holdStops(true): what writeHeld lets through
+// while it waits.
+static sigset_t beforeHold;
+
 // Holds the stop signals back (true) or lets them through again (false), so
-// that the handler always knows the temporary shot's name and a dump line
-// goes out whole.
+// that the handler always knows the temporary shot's name.
 void holdStops(bool hold) {
-    static sigset_t before;
+    sigset_t& before = beforeHold;
     sigset_t set;
     sigemptyset(&set);
     for (int s : stopSignals)
@@ -67,6 +72,35 @@ void holdStops(bool hold) {
         sigprocmask(SIG_BLOCK, &set, &before);
     else
         sigprocmask(SIG_SETMASK, &before, 0);
+}
+
+bool writeHeld(int fd, const char* data, size_t size, int& error) {
+    holdStops(true);
+    bool written = true;
+    while (size > 0) {
+        // Only here can a stop come: the run then ends in the wait.
+        struct pollfd out = {fd, POLLOUT, 0};
+        if (ppoll(&out, 1, 0, &beforeHold) < 0 && errno != EINTR) {
+            error = errno;
+            written = false;
+            break;
+        }
+        if (out.revents == 0)
+            continue;
+        // A pipe that has room takes a piece of PIPE_BUF bytes whole, at once.
+        ssize_t n = write(fd, data, size < PIPE_BUF ? size : PIPE_BUF);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n < 0) {
+            error = errno;
+            written = false;
+            break;
+        }
+        data += n;
+        size -= (size_t)n;
+    }
+    holdStops(false);
+    return written;
 }
 
 // A signal ignored when the tool started (nohup) keeps being ignored.

@@ -14,6 +14,11 @@ void noteIgnoredStops();
 void installStopHandlers();
 // Holds the stop signals back (true) or lets them through again (false).
 void holdStops(bool hold);
+// Writes size bytes whole to fd with the stop signals held, except while it
+// waits for room (a reader that stopped reading): a stop then ends the run at
+// once, with the line cut where the reader stopped taking it. False with
+// errno in `error` if the write failed.
+bool writeHeld(int fd, const char* data, size_t size, int& error);
 
 // Opens the folder the tool runs in, beneath which shots are written.
 void openRunFolder();

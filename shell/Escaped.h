@@ -1,0 +1,16 @@
+// Outside text (a folder's path, a script's word) as a one-line message shows
+// it: a newline or an escape sequence in it can neither split the line nor
+// drive the terminal.
+#ifndef DREVAK_ESCAPED_H
+#define DREVAK_ESCAPED_H
+
+#include <stddef.h>
+
+#include <string>
+
+// The `size` bytes at `text` with control bytes and bytes above 126 written as
+// \xNN, and quotes and backslashes as \" and \\; the rest as they are.
+std::string escaped(const char* text, size_t size);
+std::string escaped(const std::string& text);
+
+#endif
