@@ -19,10 +19,8 @@ if(NOT EXISTS "${DREVAK_SDL12_HEADERS}/SDL.h")
 endif()
 file(COPY ${DREVAK_SDL12_HEADERS}/ DESTINATION ${CMAKE_BINARY_DIR}/sdl12)
 
-file(GLOB DREVAK_WEB_SOURCES CONFIGURE_DEPENDS
-  sprite/*.cpp font/*.cpp actors/*.cpp level/*.cpp shell/*.cpp)
-list(REMOVE_ITEM DREVAK_WEB_SOURCES ${CMAKE_SOURCE_DIR}/shell/main.cpp)  # WebMain.cpp instead
-add_executable(drevak ${DREVAK_WEB_SOURCES} platform/RegularFile.cpp platform/WebMain.cpp
+# The game (cmake/Sources.cmake) with the browser's entry point in place of shell/main.cpp.
+add_executable(drevak ${DREVAK_GAME_SOURCES} shell/WebMain.cpp
   platform/PlatformWeb.cpp platform/web/WebSDL.c platform/web/WebSurface.c platform/web/WebBlit.c
   platform/web/WebEvents.c platform/web/WebFiles.c)
 target_include_directories(drevak PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/sdl12)
