@@ -50,8 +50,12 @@ set(gzipped "")
 foreach(file ${served})
   list(APPEND gzipped ${CMAKE_BINARY_DIR}/${file}.gz)
 endforeach()
+# gzip gives each copy its original's time: touched after, so that the copies
+# stand newer than what they are made from and a build with nothing changed
+# makes them not again.
 add_custom_command(OUTPUT ${gzipped}
   COMMAND gzip -9 -n -k -f ${served}
+  COMMAND ${CMAKE_COMMAND} -E touch ${gzipped}
   DEPENDS drevak ${CMAKE_BINARY_DIR}/index.html
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   COMMENT "Gzipping the served files"
