@@ -209,7 +209,7 @@ WEB_DATA_DIR = $(abspath $(WEB_DATA_BUILD))/data
 web: bootstrap-web $(WEB_DATA_BUILD)/CMakeCache.txt
 	@cmake --build $(WEB_DATA_BUILD) -j $(JOBS) --target data
 	@{ grep -qsx 'DREVAK_WEB_DATA:PATH=$(WEB_DATA_DIR)' $(WEB_BUILD)/CMakeCache.txt && \
-		grep -qsx 'CMAKE_TARGET_MESSAGES:BOOL=OFF' $(WEB_BUILD)/CMakeCache.txt; } || { \
+		grep -qsx 'CMAKE_TARGET_MESSAGES:[A-Z]*=OFF' $(WEB_BUILD)/CMakeCache.txt; } || { \
 		mkdir -p $(WEB_BUILD) && \
 		$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 			-DCMAKE_TARGET_MESSAGES=OFF -DDREVAK_WEB_DATA=$(WEB_DATA_DIR) \
