@@ -22,7 +22,7 @@ file(COPY ${DREVAK_SDL12_HEADERS}/ DESTINATION ${CMAKE_BINARY_DIR}/sdl12)
 # The game (cmake/Sources.cmake) with the browser's entry point in place of shell/main.cpp.
 add_executable(drevak ${DREVAK_GAME_SOURCES} shell/WebMain.cpp
   platform/PlatformWeb.cpp platform/web/WebSDL.c platform/web/WebSurface.c platform/web/WebBlit.c
-  platform/web/WebEvents.c platform/web/WebFiles.c)
+  platform/web/WebEvents.c platform/web/WebFiles.c platform/web/WebError.c)
 target_include_directories(drevak PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/sdl12)
 # The game's SSE2 code compiles to wasm SIMD; the release optimisation whatever
 # the build type (the browser runs what it is given).

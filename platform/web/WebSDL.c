@@ -23,28 +23,17 @@
  * the mouse, text input (unicode is the key code for ASCII keys only), window
  * events, audio (SDL_INIT_AUDIO opens nothing), timers and OpenGL.
  *
- * The files, one job each: this one the error text, start-up and the caption; WebSurface.c the surfaces and their pixel formats; WebBlit.c
+ * The files, one job each: this one start-up and the caption; WebError.c the
+ * error text; WebSurface.c the surfaces and their pixel formats; WebBlit.c
  * fills and blits; WebEvents.c the screen on the page's canvas and the page's
  * keys; WebFiles.c the streams and BMP files, and a preadv for emscripten
  * 3.1.6, whose own reads every buffer from the same file offset (the game
  * reads its pictures with it). What they share is in WebSDL.h. */
 #include <SDL.h>
 #include <emscripten.h>
-#include <stdarg.h>
 #include <stdio.h>
 
-static char errorText[256];
-
-/* Errors and start-up */
-
-void SDL_SetError(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(errorText, sizeof(errorText), fmt, ap);
-    va_end(ap);
-}
-
-char* SDL_GetError(void) { return errorText; }
+/* Start-up */
 
 /* Nothing to open: the clock is the platform's (PlatformWeb.cpp). */
 int SDL_Init(Uint32 flags) {

@@ -1,5 +1,6 @@
 /* The web SDL's surfaces: 32-bit surfaces in memory and their pixel formats,
- * colour key and alpha, and the copy in the display format. */
+ * colour key and alpha, the copy in the display format, and the bytes a
+ * surface gives the canvas. */
 #include "platform/web/WebSDL.h"
 
 #include <stdlib.h>
