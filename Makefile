@@ -49,7 +49,7 @@ run: play-build
 RUN_CTEST = tests/support/run-ctest.sh
 define LEFT_OUT
 Left out of make test, each with its own command:
-  the Debian package build and a fresh Debian 12 root   make test-package (as root)
+  the Debian package, and sudo make install as a user  make test-package (as root)
   the cross builds for s390x and arm64 under qemu       make test-cross (as root)
   the browser build in headless Chromium                make test-web
   the plain pixel loops of a machine without SSE2       make test-scalar
