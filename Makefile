@@ -130,6 +130,7 @@ install: bootstrap-play
 		$(PLAY_BUILD)/install_folders.txt,true)
 
 uninstall:
+	@[ -f $(PLAY_BUILD)/uninstall.cmake ] || { echo "uninstall: no build in $(PLAY_BUILD)/, so nothing installed from it" >&2; exit 1; }
 	@DESTDIR="$(DESTDIR)" cmake -P $(PLAY_BUILD)/uninstall.cmake
 
 # Every baked picture on one labelled sheet: $(BUILD)/art-sheet.png
