@@ -43,9 +43,25 @@ run: play-build
 	@cd $(PLAY_BUILD)/data && $(abspath $(PLAY_BUILD))/drevak
 
 # The package test (label package) makes a whole package build of its own:
-# make test-package runs it, make test leaves it out.
+# make test-package runs it, make test leaves it out. Every test run says why
+# a test was skipped (tests/support/run-ctest.sh); make test ends by naming the
+# groups it left out and the command of each.
+RUN_CTEST = tests/support/run-ctest.sh
+define LEFT_OUT
+Left out of make test, each with its own command:
+  the Debian package, and sudo make install as a user  make test-package (as root)
+  the cross builds for s390x and arm64 under qemu       make test-cross (as root)
+  the browser build in headless Chromium                make test-web
+  the plain pixel loops of a machine without SSE2       make test-scalar
+  every test under AddressSanitizer and UBSan           make sanitize
+  the loaders under libFuzzer; a two-hour soak          make fuzz; make soak
+  the benchmarks                                        make bench
+endef
+export LEFT_OUT
+
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE package
+	@$(RUN_CTEST) $(BUILD) --output-on-failure -j $(JOBS) -LE package; status=$$?; \
+		echo "$$LEFT_OUT"; exit $$status
 
 # The plain pixel loops (DREVAK_SCALAR: what a machine without SSE2 runs) in
 # their own build, with the tests that draw: sprites, fonts, screens, replays.
@@ -55,7 +71,7 @@ SCALAR_BUILD ?= build-scalar
 test-scalar: bootstrap
 	@cmake -S . -B $(SCALAR_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DDREVAK_SCALAR=ON $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(SCALAR_BUILD) -j $(JOBS) --target test_sprite test_font test_shell test_e2e
-	cd $(SCALAR_BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(sprite|font|shell|e2e)$$'
+	@$(RUN_CTEST) $(SCALAR_BUILD) --output-on-failure -j $(JOBS) -L '^(sprite|font|shell|e2e)$$'
 
 # Reliability: the whole suite under AddressSanitizer and UBSan, bounded fuzz
 # runs of the loaders (clang and libFuzzer), and a two-hour soak of the game.
@@ -82,8 +98,8 @@ sanitize-build: bootstrap
 	@ASAN_OPTIONS=detect_leaks=0 cmake --build $(SAN_BUILD) -j $(JOBS)
 
 sanitize: sanitize-build
-	cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) -LE 'xvfb|package'
-	cd $(SAN_BUILD) && $(SAN_XENV) ctest --output-on-failure -L xvfb
+	@$(SAN_ENV) $(RUN_CTEST) $(SAN_BUILD) --output-on-failure -j $(JOBS) -LE 'xvfb|package'
+	@$(SAN_XENV) $(RUN_CTEST) $(SAN_BUILD) --output-on-failure -L xvfb
 
 fuzz: bootstrap
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREVAK_FUZZ=ON $(CMAKE_ARGS) >/dev/null
@@ -93,19 +109,29 @@ fuzz: bootstrap
 # Install: PREFIX (default /usr/local) and DESTDIR as usual; the game goes
 # under libexec, its data under share/drevak and a launcher into bin. Built
 # from the play build, so only the play packages are needed.
-# Uninstall takes back what the last install from $(PLAY_BUILD) wrote (give it
-# the same DESTDIR).
+# sudo make install builds as the clone's owner and only copies as root
+# (AS_OWNER), so the play build stays the owner's and their make run goes on
+# working; root writes nothing there but the install's two lists, which are
+# then given to the owner too.
+# Uninstall takes back what the last install from $(PLAY_BUILD) wrote and the
+# folders it created, where they are left empty (give it the same DESTDIR).
 PREFIX ?= /usr/local
+CLONE_OWNER = $(shell stat -c %U .)
+AS_OWNER = $(if $(filter-out 0,$(shell id -u)),,$(if $(filter root,$(CLONE_OWNER)),,runuser -u $(CLONE_OWNER) --))
 
 .PHONY: install uninstall
 
-install: bootstrap-play $(PLAY_BUILD)/CMakeCache.txt
-	@cmake -S . -B $(PLAY_BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
-	@cmake --build $(PLAY_BUILD) -j $(JOBS)
+install: bootstrap-play
+	@[ -f $(PLAY_BUILD)/CMakeCache.txt ] || $(AS_OWNER) $(MAKE) $(PLAY_BUILD)/CMakeCache.txt
+	@$(AS_OWNER) cmake -S . -B $(PLAY_BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@$(AS_OWNER) cmake --build $(PLAY_BUILD) -j $(JOBS)
 	@DESTDIR="$(DESTDIR)" cmake --install $(PLAY_BUILD)
+	@$(if $(AS_OWNER),chown --reference=$(PLAY_BUILD) $(PLAY_BUILD)/install_manifest.txt \
+		$(PLAY_BUILD)/install_folders.txt,true)
 
 uninstall:
-	@DESTDIR="$(DESTDIR)" cmake --build $(PLAY_BUILD) --target uninstall
+	@[ -f $(PLAY_BUILD)/uninstall.cmake ] || { echo "uninstall: no build in $(PLAY_BUILD)/, so nothing installed from it" >&2; exit 1; }
+	@DESTDIR="$(DESTDIR)" cmake -P $(PLAY_BUILD)/uninstall.cmake
 
 # Every baked picture on one labelled sheet: $(BUILD)/art-sheet.png
 .PHONY: art-sheet
@@ -155,7 +181,7 @@ deb: bootstrap
 	@tools/build-deb $(DEB_BUILD) $(JOBS)
 
 test-package: build
-	cd $(BUILD) && ctest --output-on-failure -L package
+	@$(RUN_CTEST) $(BUILD) --output-on-failure -L package
 
 # The browser build. make web builds $(WEB_BUILD)/ with emscripten: the page,
 # drevak.js, drevak.wasm, drevak.data (the data baked by the native play build)
@@ -177,10 +203,20 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs
 bootstrap-web:
 	@tools/bootstrap web
 
+# With nothing changed make web says nothing: the browser build is configured
+# only when it is new or its data folder changed (emcmake's own line and
+# CMake's go to $(WEB_BUILD)/configure.log, shown when configuring fails), and
+# builds without CMake's "Built target" lines.
+WEB_DATA_DIR = $(abspath $(WEB_DATA_BUILD))/data
+
 web: bootstrap-web $(WEB_DATA_BUILD)/CMakeCache.txt
 	@cmake --build $(WEB_DATA_BUILD) -j $(JOBS) --target data
-	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-		-DDREVAK_WEB_DATA=$(abspath $(WEB_DATA_BUILD))/data >/dev/null
+	@{ grep -qsx 'DREVAK_WEB_DATA:PATH=$(WEB_DATA_DIR)' $(WEB_BUILD)/CMakeCache.txt && \
+		grep -qsx 'CMAKE_TARGET_MESSAGES:[A-Z]*=OFF' $(WEB_BUILD)/CMakeCache.txt; } || { \
+		mkdir -p $(WEB_BUILD) && \
+		$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+			-DCMAKE_TARGET_MESSAGES=OFF -DDREVAK_WEB_DATA=$(WEB_DATA_DIR) \
+			>$(WEB_BUILD)/configure.log 2>&1 || { cat $(WEB_BUILD)/configure.log; exit 1; }; }
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-play: web

@@ -10,6 +10,11 @@
 //  - Level's hit tests read x, y and damage and write y to retire a spent bullet
 //    (-200 for the user's bullets, 9999 for enemy bullets).
 //  - The game loop draws sprite at (x, y); the sprite's own position is unused.
+// Every bullet's hit box, whatever its picture (Level's hit tests; the
+// autopilot aims with it).
+const int bulletWidth = 15;
+const int bulletHeight = 30;
+
 class Bullet {
 public:
     int speed;  // pixels per game step; the type decides the direction

@@ -40,6 +40,19 @@ add_custom_command(OUTPUT ${DREVAK_ICON_FILES}
   VERBATIM)
 add_custom_target(icons ALL DEPENDS ${DREVAK_ICON_FILES})
 
+# Every folder the files below go to: the install notes which of them (and of
+# the folders above them) it creates, for the uninstall (dist/note-folders.cmake).
+set(DREVAK_INSTALL_FOLDERS ${DREVAK_INSTALL_GAME} ${DREVAK_INSTALL_BINDIR} ${DREVAK_INSTALL_DATA}
+  ${CMAKE_INSTALL_DATADIR}/applications ${CMAKE_INSTALL_DATADIR}/metainfo
+  ${CMAKE_INSTALL_MANDIR}/man6 ${CMAKE_INSTALL_DOCDIR})
+foreach(size ${DREVAK_ICON_SIZES})
+  list(APPEND DREVAK_INSTALL_FOLDERS ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+set(DREVAK_CREATED_LIST ${CMAKE_BINARY_DIR}/install_folders.txt)
+install(CODE "set(FOLDERS \"${DREVAK_INSTALL_FOLDERS}\")
+set(CREATED_LIST \"${DREVAK_CREATED_LIST}\")")
+install(SCRIPT ${DREVAK_DIST}/note-folders.cmake)
+
 install(TARGETS drevak RUNTIME DESTINATION ${DREVAK_INSTALL_GAME})
 install(PROGRAMS ${DREVAK_STAGE}/drevak DESTINATION ${DREVAK_INSTALL_BINDIR})
 install(DIRECTORY
@@ -59,11 +72,16 @@ install(FILES ${DREVAK_STAGE}/drevak.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# Removes what the last install wrote, as listed in its manifest, and the
-# folders of our own that it leaves empty (shared ones such as the icon theme
-# stay).
+# Removes what the last install wrote, as listed in its manifest, the folders
+# of the game's own that it leaves empty, and the folders the installs created
+# that are left empty (a shared folder that was there before stays). The script
+# in the build folder runs without the build system (make uninstall calls it
+# straight, so that root writes nothing into the owner's build).
+file(WRITE ${CMAKE_BINARY_DIR}/uninstall.cmake
+  "set(MANIFEST \"${CMAKE_BINARY_DIR}/install_manifest.txt\")\n"
+  "set(CREATED_LIST \"${DREVAK_CREATED_LIST}\")\n"
+  "set(OWN_DIRS \"${DREVAK_INSTALL_GAME};${DREVAK_INSTALL_DATA};${CMAKE_INSTALL_DOCDIR}\")\n"
+  "include(\"${DREVAK_DIST}/uninstall.cmake\")\n")
 add_custom_target(uninstall
-  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
-          "-DOWN_DIRS=${DREVAK_INSTALL_GAME}$<SEMICOLON>${DREVAK_INSTALL_DATA}$<SEMICOLON>${CMAKE_INSTALL_DOCDIR}"
-          -P ${DREVAK_DIST}/uninstall.cmake
+  COMMAND ${CMAKE_COMMAND} -P ${CMAKE_BINARY_DIR}/uninstall.cmake
   VERBATIM)

@@ -19,12 +19,10 @@ if(NOT EXISTS "${DREVAK_SDL12_HEADERS}/SDL.h")
 endif()
 file(COPY ${DREVAK_SDL12_HEADERS}/ DESTINATION ${CMAKE_BINARY_DIR}/sdl12)
 
-file(GLOB DREVAK_WEB_SOURCES CONFIGURE_DEPENDS
-  sprite/*.cpp font/*.cpp actors/*.cpp level/*.cpp shell/*.cpp)
-list(REMOVE_ITEM DREVAK_WEB_SOURCES ${CMAKE_SOURCE_DIR}/shell/main.cpp)  # WebMain.cpp instead
-add_executable(drevak ${DREVAK_WEB_SOURCES} platform/RegularFile.cpp platform/WebMain.cpp
+# The game (cmake/Sources.cmake) with the browser's entry point in place of shell/main.cpp.
+add_executable(drevak ${DREVAK_GAME_SOURCES} shell/WebMain.cpp
   platform/PlatformWeb.cpp platform/web/WebSDL.c platform/web/WebSurface.c platform/web/WebBlit.c
-  platform/web/WebEvents.c platform/web/WebFiles.c)
+  platform/web/WebEvents.c platform/web/WebFiles.c platform/web/WebError.c)
 target_include_directories(drevak PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/sdl12)
 # The game's SSE2 code compiles to wasm SIMD; the release optimisation whatever
 # the build type (the browser runs what it is given).
@@ -52,8 +50,12 @@ set(gzipped "")
 foreach(file ${served})
   list(APPEND gzipped ${CMAKE_BINARY_DIR}/${file}.gz)
 endforeach()
+# gzip gives each copy its original's time: touched after, so that the copies
+# stand newer than what they are made from and a build with nothing changed
+# makes them not again.
 add_custom_command(OUTPUT ${gzipped}
   COMMAND gzip -9 -n -k -f ${served}
+  COMMAND ${CMAKE_COMMAND} -E touch ${gzipped}
   DEPENDS drevak ${CMAKE_BINARY_DIR}/index.html
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   COMMENT "Gzipping the served files"

@@ -1,8 +1,10 @@
 # Undoes an install: removes every file listed in the install manifest, then
-# the folders of the game's own (OWN_DIRS, relative to the prefix) left empty.
-# The manifest holds paths without DESTDIR; give the same DESTDIR as the
-# install had, in the environment.
-# [DESTDIR=...] cmake -DMANIFEST=build/install_manifest.txt -DOWN_DIRS="a;b" -P uninstall.cmake
+# the folders of the game's own (OWN_DIRS, relative to the prefix) and the
+# folders the installs created (CREATED_LIST, noted by note-folders.cmake) that
+# are left empty. The lists hold paths without DESTDIR; give the same DESTDIR
+# as the install had, in the environment. Called by the build folder's own
+# uninstall.cmake, which sets the three:
+# [DESTDIR=...] cmake -P build-play/uninstall.cmake
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "uninstall: ${MANIFEST} not found: nothing was installed from this build folder")
 endif()
@@ -37,6 +39,13 @@ foreach(listed IN LISTS installed)
   endforeach()
 endforeach()
 
+if(CREATED_LIST AND EXISTS "${CREATED_LIST}")
+  file(STRINGS "${CREATED_LIST}" created)
+  foreach(folder IN LISTS created)
+    list(APPEND folders "$ENV{DESTDIR}${folder}")
+  endforeach()
+endif()
+
 # Deepest first, so a folder is empty by the time its parent is looked at.
 list(REMOVE_DUPLICATES folders)
 list(SORT folders ORDER DESCENDING)
@@ -52,4 +61,7 @@ foreach(folder IN LISTS folders)
     endif()
   endif()
 endforeach()
+if(CREATED_LIST)
+  file(REMOVE "${CREATED_LIST}")
+endif()
 message(STATUS "uninstall: removed ${removed} files and ${removedFolders} empty folders")

@@ -7,8 +7,6 @@
 
 namespace {
 
-const int bulletWidth = 15;   // every bullet's box, whatever its picture
-const int bulletHeight = 30;
 const int ramSize = 50;       // an enemy rams with its top-left 50 by 50 corner only
 const int spentShot = -200;   // the user's spent bullet: above the top edge, slot free
 const int spentEnemyShot = 9999;  // below the bottom edge, parked at its next update

@@ -33,9 +33,9 @@ void gameBegin() {
     resetBlackout();
 }
 
-// The keys of one step, tested in this order on the key state.
-static void stepKeys() {
-    Player& player = lvl.player;
+// The ship's half of a step's keys, shared with the autopilot's look-ahead
+// (tools/autopilot): the arrows move the ship, Caps Lock charges it.
+void steerShip(Player& player, const Uint8* keys) {
     if (keys[SDLK_LEFT] && player.x > 0)
         player.x -= shipStep;
     if (keys[SDLK_RIGHT] && player.x <= 749)
@@ -45,22 +45,32 @@ static void stepKeys() {
     if (keys[SDLK_DOWN] && player.y <= 539)
         player.y += shipStep;
     player.charging = keys[SDLK_CAPSLOCK] ? 1 : 0;
+}
 
-    // The main gun fires once per press of Space.
-    if (keys[SDLK_SPACE] && !SPCheld)
+// The main gun fires once per press of Space.
+void fireMainGun(Player& player, const Uint8* keys, int& spaceHeld) {
+    if (keys[SDLK_SPACE] && !spaceHeld)
         player.fire(1);
-    if (keys[SDLK_SPACE]) {
-        SPCheld = 1;
-        if (lvl.gameOver) {
-            lvl.loadLevel(curLvl);
-            resetBlackout();
-        }
-    } else {
-        SPCheld = 0;
-    }
-    // The heavy weapon is tried on every step while Left Ctrl is held.
+    spaceHeld = keys[SDLK_SPACE] ? 1 : 0;
+}
+
+// The heavy weapon is tried on every step while Left Ctrl is held.
+void fireHeavyGun(Player& player, const Uint8* keys) {
     if (keys[SDLK_LCTRL])
         player.fire(2);
+}
+
+// The keys of one step, tested in this order on the key state. Space on a lost
+// game starts the level again between the two guns, so Left Ctrl held with it
+// fires the new ship's heavy weapon.
+static void stepKeys() {
+    steerShip(lvl.player, keys);
+    fireMainGun(lvl.player, keys, SPCheld);
+    if (keys[SDLK_SPACE] && lvl.gameOver) {
+        lvl.loadLevel(curLvl);
+        resetBlackout();
+    }
+    fireHeavyGun(lvl.player, keys);
 
     if (keys[SDLK_p] || keys[SDLK_ESCAPE]) {
         ESCheld = 1;

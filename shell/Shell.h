@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "actors/Player.h"
 #include "font/SDLFont.h"
 #include "sprite/QuorSprite.h"
 
@@ -69,6 +70,14 @@ void titlePass(int& helpX);
 void gameBegin();
 void gamePass();
 void gameStep();
+
+// The ship's part of a game step, in the order the step tests the keys:
+// steerShip, fireMainGun (spaceHeld: Space was down at the last step, SPCheld
+// in the game), fireHeavyGun. The game loop and the autopilot's look-ahead both
+// play the ship with them.
+void steerShip(Player& player, const Uint8* keys);
+void fireMainGun(Player& player, const Uint8* keys, int& spaceHeld);
+void fireHeavyGun(Player& player, const Uint8* keys);
 void drawHud();
 void drawBlackout();
 void pausePass();

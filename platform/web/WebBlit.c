@@ -107,12 +107,8 @@ int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rec
                 b = (Uint8)(B + (((int)b - B) * alpha >> 8));
                 a = A;
             }
-            t[x] = df->Amask ? SDL_MapRGBA(df, r, g, b, a) : SDL_MapRGB(df, r, g, b);
+            t[x] = df->Amask ? mapRGBA(df, r, g, b, a) : SDL_MapRGB(df, r, g, b);
         }
     }
     return 0;
-}
-
-int SDL_LowerBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect) {
-    return SDL_UpperBlit(src, srcrect, dst, dstrect);
 }

@@ -77,30 +77,12 @@ SDL_Surface* SDL_SetVideoMode(int w, int h, int bpp, Uint32 flags) {
     return s;
 }
 
-SDL_Surface* SDL_GetVideoSurface(void) { return screenSurface; }
-
-/* The screen's 0x00RRGGBB words become the canvas's R, G, B, 255 bytes. */
 int SDL_Flip(SDL_Surface* s) {
     if (!s || s != screenSurface)
         return -1;
-    Uint32* out = (Uint32*)screenRGBA;
-    for (int y = 0; y < s->h; y++) {
-        const Uint32* row = (const Uint32*)((const Uint8*)s->pixels + y * s->pitch);
-        for (int x = 0; x < s->w; x++) {
-            Uint32 p = row[x];
-            *out++ = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
-        }
-    }
+    surfaceToRGBA(s, screenRGBA);
     webShow(screenRGBA, s->w, s->h);
     return 0;
-}
-
-void SDL_UpdateRect(SDL_Surface* s, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
-    (void)x;
-    (void)y;
-    (void)w;
-    (void)h;
-    SDL_Flip(s);
 }
 
 /* Events and keys */
@@ -129,16 +111,8 @@ int SDL_PollEvent(SDL_Event* event) {
     }
 }
 
-void SDL_PumpEvents(void) {}
-
 Uint8* SDL_GetKeyState(int* numkeys) {
     if (numkeys)
         *numkeys = SDLK_LAST;
     return keyState;
-}
-
-SDLMod SDL_GetModState(void) {
-    return (SDLMod)((keyState[SDLK_LCTRL] ? KMOD_LCTRL : 0) | (keyState[SDLK_RCTRL] ? KMOD_RCTRL : 0) |
-                    (keyState[SDLK_LSHIFT] ? KMOD_LSHIFT : 0) | (keyState[SDLK_RSHIFT] ? KMOD_RSHIFT : 0) |
-                    (keyState[SDLK_LALT] ? KMOD_LALT : 0) | (keyState[SDLK_RALT] ? KMOD_RALT : 0));
 }

@@ -1,5 +1,6 @@
 /* The web SDL's files: SDL 1.2's streams over stdio, the BMP reader, and a
- * preadv that reads each buffer at its own offset. */
+ * preadv that reads each buffer at its own offset (emscripten only: a native
+ * build of these files, WebPixelsTest, keeps its C library's). */
 #include "platform/web/WebSDL.h"
 
 #include <stdio.h>
@@ -9,7 +10,8 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-/* Streams over stdio, as SDL 1.2's SDL_RWFromFP */
+/* Streams over stdio, as SDL 1.2's SDL_RWFromFP (the game opens its files
+ * itself, platform/RegularFile) */
 
 static int fpSeek(SDL_RWops* c, int offset, int whence) {
     if (fseek(c->hidden.stdio.fp, offset, whence) != 0) {
@@ -56,18 +58,6 @@ SDL_RWops* SDL_RWFromFP(FILE* fp, int autoclose) {
     c->close = fpClose;
     c->hidden.stdio.fp = fp;
     c->hidden.stdio.autoclose = autoclose;
-    return c;
-}
-
-SDL_RWops* SDL_RWFromFile(const char* file, const char* mode) {
-    FILE* f = fopen(file, mode);
-    if (!f) {
-        SDL_SetError("Couldn't open %s", file);
-        return 0;
-    }
-    SDL_RWops* c = SDL_RWFromFP(f, 1);
-    if (!c)
-        fclose(f);
     return c;
 }
 
@@ -132,6 +122,7 @@ SDL_Surface* SDL_LoadBMP_RW(SDL_RWops* rw, int freesrc) {
     return s;
 }
 
+#ifdef __EMSCRIPTEN__
 /* emscripten 3.1.6's preadv reads every buffer from the same offset (its readv
  * helper does not move the offset on between buffers): this one reads the
  * buffers in turn, each at its own offset, and stops at a short read. */
@@ -147,3 +138,4 @@ ssize_t preadv(int fd, const struct iovec* iov, int count, off_t offset) {
     }
     return total;
 }
+#endif

@@ -3,62 +3,45 @@
  * (libsdl1.2-compat-dev), so the game sees the types and constants it is built
  * for everywhere else.
  *
- * Covers: SDL_Init/Quit, the error text, SDL_GetTicks, the caption; 32-bit
- * software surfaces in memory (created or over the caller's pixels) with a
- * colour key, surface and per-pixel alpha and a clip rectangle; SDL_MapRGB(A),
- * SDL_GetRGB(A), SDL_FillRect, SDL 1.2's clipping blits (copy, colour key,
- * alpha blend); SDL_DisplayFormat(Alpha); one 32-bit video mode (the screen
- * in memory) whose SDL_Flip puts it on the canvas; key events from the page
- * (KeyboardEvent.code of the keys the game uses, mapped to SDL 1.2 key codes)
- * for SDL_PollEvent, SDL_GetKeyState and SDL_GetModState; SDL_RWFromFP and
- * SDL_RWFromFile over stdio; uncompressed 24- and 32-bit BMP files (read into
- * 32-bit surfaces).
+ * Covers only what the game calls: SDL_Init/Quit, the error text, the video
+ * driver's name, the caption; 32-bit software surfaces in memory over the
+ * caller's pixels (SDL_CreateRGBSurfaceFrom) with a colour key and surface
+ * and per-pixel alpha; SDL_MapRGB, SDL_FillRect, SDL 1.2's clipping blit
+ * (copy, colour key, alpha blend); SDL_DisplayFormatAlpha; one 32-bit video
+ * mode (the screen in memory) whose SDL_Flip puts it on the canvas; key events
+ * from the page (KeyboardEvent.code of the keys the game uses, mapped to SDL
+ * 1.2 key codes) for SDL_PollEvent and SDL_GetKeyState; SDL_RWFromFP over
+ * stdio; uncompressed 24- and 32-bit BMP files (read into 32-bit surfaces).
+ * Pixels are words read and written through their format's masks, and file
+ * words are read byte by byte as little-endian, so the code holds on a machine
+ * of either byte order (WebPixelsTest builds the pixel and file parts natively).
  * Surfaces never need a lock (SDL_MUSTLOCK is 0), so the game's own copies and
  * glyph blends draw straight into them, as they do on the desktop.
  *
- * Leaves out: every other depth and palettes, RLE (SDL_RLEACCEL is accepted and
- * ignored), hardware surfaces, the mouse, joysticks, text input (unicode is the
- * key code for ASCII keys only), window events, audio (SDL_INIT_AUDIO opens
- * nothing), threads, timers and OpenGL. The game calls none of them.
+ * Leaves out everything else: other depths and palettes, RLE (SDL_RLEACCEL is
+ * accepted and ignored), locks, clip rectangles other than the whole surface,
+ * the mouse, text input (unicode is the key code for ASCII keys only), window
+ * events, audio (SDL_INIT_AUDIO opens nothing), timers and OpenGL.
  *
- * The files, one job each: this one the error text, start-up, the clock and
- * the caption; WebSurface.c the surfaces and their pixel formats; WebBlit.c
+ * The files, one job each: this one start-up and the caption; WebError.c the
+ * error text; WebSurface.c the surfaces and their pixel formats; WebBlit.c
  * fills and blits; WebEvents.c the screen on the page's canvas and the page's
  * keys; WebFiles.c the streams and BMP files, and a preadv for emscripten
  * 3.1.6, whose own reads every buffer from the same file offset (the game
  * reads its pictures with it). What they share is in WebSDL.h. */
 #include <SDL.h>
 #include <emscripten.h>
-#include <stdarg.h>
 #include <stdio.h>
 
-static char errorText[256];
-static double startMs;
+/* Start-up */
 
-/* Errors and start-up */
-
-void SDL_SetError(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(errorText, sizeof(errorText), fmt, ap);
-    va_end(ap);
-}
-
-char* SDL_GetError(void) { return errorText; }
-
-void SDL_ClearError(void) { errorText[0] = 0; }
-
+/* Nothing to open: the clock is the platform's (PlatformWeb.cpp). */
 int SDL_Init(Uint32 flags) {
     (void)flags;
-    startMs = emscripten_get_now();
     return 0;
 }
 
-int SDL_InitSubSystem(Uint32 flags) { return SDL_Init(flags); }
-
 void SDL_Quit(void) {}
-
-Uint32 SDL_GetTicks(void) { return (Uint32)(emscripten_get_now() - startMs); }
 
 char* SDL_VideoDriverName(char* buf, int len) {
     if (!buf || len < 1)

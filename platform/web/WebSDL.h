@@ -28,4 +28,14 @@ static inline void getRGBA(Uint32 p, const SDL_PixelFormat* f, Uint8* r, Uint8* 
     *a = f->Amask ? channel(p, f->Amask, f->Ashift, f->Aloss) : SDL_ALPHA_OPAQUE;
 }
 
+/* A pixel word of format f from 8-bit channels (SDL_MapRGBA's rule). */
+static inline Uint32 mapRGBA(const SDL_PixelFormat* f, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    return (Uint32)(r >> f->Rloss) << f->Rshift | (Uint32)(g >> f->Gloss) << f->Gshift |
+           (Uint32)(b >> f->Bloss) << f->Bshift | ((Uint32)(a >> f->Aloss) << f->Ashift & f->Amask);
+}
+
+/* The canvas's bytes of a 32-bit surface: R, G, B, 255 for each pixel, from
+ * the surface's masks, whatever the machine's byte order (WebSurface.c). */
+void surfaceToRGBA(const SDL_Surface* s, Uint8* rgba);
+
 #endif

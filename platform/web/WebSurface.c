@@ -1,5 +1,6 @@
 /* The web SDL's surfaces: 32-bit surfaces in memory and their pixel formats,
- * colour key, alpha and clip rectangle, and the copies in the display format. */
+ * colour key and alpha, the copy in the display format, and the bytes a
+ * surface gives the canvas. */
 #include "platform/web/WebSDL.h"
 
 #include <stdlib.h>
@@ -68,15 +69,6 @@ SDL_Surface* newSurface(Uint32 flags, int w, int h, void* pixels, int pitch, Uin
     return s;
 }
 
-SDL_Surface* SDL_CreateRGBSurface(Uint32 flags, int w, int h, int depth, Uint32 r, Uint32 g, Uint32 b,
-                                  Uint32 a) {
-    if (depth != 32) {
-        SDL_SetError("only 32-bit surfaces in the web build");
-        return 0;
-    }
-    return newSurface(flags, w, h, 0, w * 4, r, g, b, a);
-}
-
 SDL_Surface* SDL_CreateRGBSurfaceFrom(void* pixels, int w, int h, int depth, int pitch, Uint32 r, Uint32 g,
                                       Uint32 b, Uint32 a) {
     if (depth != 32 || !pixels) {
@@ -95,31 +87,9 @@ void SDL_FreeSurface(SDL_Surface* s) {
     free(s);
 }
 
-int SDL_LockSurface(SDL_Surface* s) {
-    (void)s;
-    return 0;
-}
-
-void SDL_UnlockSurface(SDL_Surface* s) { (void)s; }
-
 Uint32 SDL_MapRGB(const SDL_PixelFormat* const f, const Uint8 r, const Uint8 g, const Uint8 b) {
     return (Uint32)(r >> f->Rloss) << f->Rshift | (Uint32)(g >> f->Gloss) << f->Gshift |
            (Uint32)(b >> f->Bloss) << f->Bshift | f->Amask;
-}
-
-Uint32 SDL_MapRGBA(const SDL_PixelFormat* const f, const Uint8 r, const Uint8 g, const Uint8 b,
-                   const Uint8 a) {
-    return (Uint32)(r >> f->Rloss) << f->Rshift | (Uint32)(g >> f->Gloss) << f->Gshift |
-           (Uint32)(b >> f->Bloss) << f->Bshift | ((Uint32)(a >> f->Aloss) << f->Ashift & f->Amask);
-}
-
-void SDL_GetRGB(Uint32 p, const SDL_PixelFormat* const f, Uint8* r, Uint8* g, Uint8* b) {
-    Uint8 a;
-    getRGBA(p, f, r, g, b, &a);
-}
-
-void SDL_GetRGBA(Uint32 p, const SDL_PixelFormat* const f, Uint8* r, Uint8* g, Uint8* b, Uint8* a) {
-    getRGBA(p, f, r, g, b, a);
 }
 
 int SDL_SetColorKey(SDL_Surface* s, Uint32 flag, Uint32 key) {
@@ -148,43 +118,16 @@ int SDL_SetAlpha(SDL_Surface* s, Uint32 flag, Uint8 alpha) {
     return 0;
 }
 
-SDL_bool SDL_SetClipRect(SDL_Surface* s, const SDL_Rect* r) {
-    if (!s)
-        return SDL_FALSE;
-    if (!r) {
-        s->clip_rect.x = s->clip_rect.y = 0;
-        s->clip_rect.w = (Uint16)s->w;
-        s->clip_rect.h = (Uint16)s->h;
-        return SDL_TRUE;
-    }
-    int x0 = r->x > 0 ? r->x : 0, y0 = r->y > 0 ? r->y : 0;
-    int x1 = r->x + r->w < s->w ? r->x + r->w : s->w, y1 = r->y + r->h < s->h ? r->y + r->h : s->h;
-    if (x1 <= x0 || y1 <= y0) {
-        s->clip_rect.w = s->clip_rect.h = 0;
-        return SDL_FALSE;
-    }
-    s->clip_rect.x = (Sint16)x0;
-    s->clip_rect.y = (Sint16)y0;
-    s->clip_rect.w = (Uint16)(x1 - x0);
-    s->clip_rect.h = (Uint16)(y1 - y0);
-    return SDL_TRUE;
-}
-
-void SDL_GetClipRect(SDL_Surface* s, SDL_Rect* r) {
-    if (s && r)
-        *r = s->clip_rect;
-}
-
-/* A copy in the display format (the screen's colour masks; with an alpha byte on
- * top for DisplayFormatAlpha, where keyed pixels become transparent). */
-static SDL_Surface* convert(SDL_Surface* from, int withAlpha) {
+/* A copy in the display format with an alpha byte on top (the screen's colour
+ * masks), where keyed pixels become transparent. */
+SDL_Surface* SDL_DisplayFormatAlpha(SDL_Surface* from) {
     if (!screenSurface || !from) {
         SDL_SetError("no video mode set");
         return 0;
     }
     const SDL_PixelFormat* sf = screenSurface->format;
     SDL_Surface* to = newSurface(0, from->w, from->h, 0, from->w * 4, sf->Rmask, sf->Gmask, sf->Bmask,
-                                 withAlpha ? 0xFF000000u : 0);
+                                 0xFF000000u);
     if (!to)
         return 0;
     const int keyed = (from->flags & SDL_SRCCOLORKEY) != 0;
@@ -197,23 +140,20 @@ static SDL_Surface* convert(SDL_Surface* from, int withAlpha) {
             getRGBA(src[x], from->format, &r, &g, &b, &a);
             if (keyed && (src[x] & ~from->format->Amask) == key)
                 a = 0;
-            dst[x] = withAlpha ? SDL_MapRGBA(to->format, r, g, b, a) : SDL_MapRGB(to->format, r, g, b);
+            dst[x] = mapRGBA(to->format, r, g, b, a);
         }
     }
-    if (withAlpha) {
-        SDL_SetAlpha(to, SDL_SRCALPHA, SDL_ALPHA_OPAQUE);
-    } else {
-        if (keyed) {
-            Uint8 r, g, b, a;
-            getRGBA(from->format->colorkey, from->format, &r, &g, &b, &a);
-            SDL_SetColorKey(to, SDL_SRCCOLORKEY, SDL_MapRGB(to->format, r, g, b));
-        }
-        if (from->flags & SDL_SRCALPHA)
-            SDL_SetAlpha(to, SDL_SRCALPHA, from->format->alpha);
-    }
+    SDL_SetAlpha(to, SDL_SRCALPHA, SDL_ALPHA_OPAQUE);
     return to;
 }
 
-SDL_Surface* SDL_DisplayFormat(SDL_Surface* s) { return convert(s, 0); }
-
-SDL_Surface* SDL_DisplayFormatAlpha(SDL_Surface* s) { return convert(s, 1); }
+void surfaceToRGBA(const SDL_Surface* s, Uint8* rgba) {
+    for (int y = 0; y < s->h; y++) {
+        const Uint32* row = (const Uint32*)((const Uint8*)s->pixels + y * s->pitch);
+        for (int x = 0; x < s->w; x++, rgba += 4) {
+            Uint8 a;
+            getRGBA(row[x], s->format, &rgba[0], &rgba[1], &rgba[2], &a);
+            rgba[3] = 255;  /* the canvas is opaque */
+        }
+    }
+}

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the build into a scratch DESTDIR under a prefix other than the
 # configured one, checks every installed piece, starts the installed launcher
-# from / and makes sure uninstall takes back exactly what was installed.
+# from / and makes sure uninstall takes back exactly what was installed, with
+# the folders the install created, but none that was there before.
 # Usage: check-install.sh BUILD_DIR CMAKE CONVERT
 set -u
 
@@ -14,22 +15,27 @@ identify=/usr/bin/identify
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/drevak-install.XXXXXX") || fatal "no scratch folder"
 manifest=$build/install_manifest.txt
+created=$build/install_folders.txt
 game_pid=""
 
-# The test's install overwrites the build's manifest; a real install's list
-# is put back afterwards so that uninstalling it still works.
-if [ -f "$manifest" ]; then
-    cp -p "$manifest" "$tmp/manifest.saved"
-fi
+# The test's install overwrites the build's manifest and its list of created
+# folders; a real install's lists are put back afterwards so that uninstalling
+# it still works.
+for list in "$manifest" "$created"; do
+    [ -f "$list" ] && cp -p "$list" "$tmp/$(basename "$list").saved"
+done
+rm -f "$created"
 cleanup() {
     if [ -n "$game_pid" ]; then
         kill -KILL "$game_pid" 2>/dev/null
     fi
-    if [ -f "$tmp/manifest.saved" ]; then
-        cp -p "$tmp/manifest.saved" "$manifest"
-    else
-        rm -f "$manifest"
-    fi
+    for list in "$manifest" "$created"; do
+        if [ -f "$tmp/$(basename "$list").saved" ]; then
+            cp -p "$tmp/$(basename "$list").saved" "$list"
+        else
+            rm -f "$list"
+        fi
+    done
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -38,6 +44,9 @@ trap 'exit 1' INT TERM HUP
 root=$tmp/root
 prefix=/opt/drevak-test
 top=$root$prefix
+# A folder of the prefix that was there before the install, empty: the
+# uninstall must leave it.
+mkdir -p "$top/share/metainfo"
 if ! DESTDIR=$root "$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then
     cat "$tmp/install.log" >&2
     fatal "cmake --install failed"
@@ -195,5 +204,14 @@ expected="./opt/drevak-test/share/applications/other.desktop \
 ./opt/drevak-test/share/drevak/Graphics/mine.bmp \
 ./opt/drevak-test/share/icons/hicolor/48x48/apps/other.png "
 [ "$left" = "$expected" ] || fail "after uninstall the files left are: $left; expected: $expected"
+# The folders left: those that hold the files above, and share/metainfo, which
+# was there before; every other folder the install created went with it
+# (bin, libexec, share/man, share/doc, the icon sizes it alone filled).
+left=$(cd "$root" && find . -type d | sort | tr '\n' ' ')
+expected=". ./opt ./opt/drevak-test ./opt/drevak-test/share ./opt/drevak-test/share/applications \
+./opt/drevak-test/share/drevak ./opt/drevak-test/share/drevak/Graphics ./opt/drevak-test/share/icons \
+./opt/drevak-test/share/icons/hicolor ./opt/drevak-test/share/icons/hicolor/48x48 \
+./opt/drevak-test/share/icons/hicolor/48x48/apps ./opt/drevak-test/share/metainfo "
+[ "$left" = "$expected" ] || fail "after uninstall the folders left are: $left; expected: $expected"
 
 finish "install test"

@@ -8,6 +8,7 @@
 
 #include "level/Level.h"
 #include "platform/Scripted.h"
+#include "support/TestEnv.h"
 
 class LevelTest : public ::testing::Test {
 protected:
@@ -16,7 +17,7 @@ protected:
     static const Uint32 t0 = 100000;
 
     void SetUp() override {
-        memset(&lvl, 0, sizeof lvl);
+        testenv::resetGame();
         scripted::reset();
         scripted::now = t0;
     }

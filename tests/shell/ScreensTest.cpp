@@ -17,14 +17,7 @@ protected:
     void SetUp() override {
         scripted::reset();
         scripted::now = 10000;
-        memset(&lvl, 0, sizeof(lvl));
-        ENDGAME = EXIT = PAUSED = 0;
-        sfy = curLvl = ESCheld = SPCheld = HARDheld = 0;
-        pauseTime = FPScounter = 0;
-        highScore = 0;
-        memset(&pbg1, 0, sizeof(pbg1));
-        memset(&pbg2, 0, sizeof(pbg2));
-        memset(&pbg3, 0, sizeof(pbg3));
+        testenv::resetGame();
     }
     void hold(SDLKey k) { scripted::keyState[k] = 1; }
     void lift(SDLKey k) { scripted::keyState[k] = 0; }

@@ -18,23 +18,14 @@ signal=$4
 client=${5:-}
 runs=${6:-1}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
 run=1
-fail() {
-    echo "display lost ($screen, $signal, run $run of $runs): $*" >&2
-    [ -s "$work/game.err" ] && sed 's/^/  game stderr: /' "$work/game.err" >&2
-    exit 1
-}
-. "$here/display.sh"
-cleanup() {
-    stop_all
-    rm -rf "$work"
-}
-trap cleanup EXIT
+test_name="display lost ($screen, $signal, run $run of $runs)"
+. "$here/../support/xvfb.sh"
 
 size=1024x768
 [ "$signal" = DESTROY ] && size=1920x1080
 while [ "$run" -le "$runs" ]; do
+    test_name="display lost ($screen, $signal, run $run of $runs)"
     start_display "$size"
     start_game "$game" "$data"
     sleep 1

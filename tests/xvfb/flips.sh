@@ -1,4 +1,4 @@
-# Shared by the pace test and the flip benchmark (sourced after display.sh):
+# Shared by the pace test and the flip benchmark (sourced after tests/support/xvfb.sh):
 # the game's flips per second and its processor share, read from the file that
 # the flip counter (FlipCounter.c, loaded with LD_PRELOAD) keeps up to date.
 # The caller sets `work` and starts the game with start_counted_game.

@@ -14,15 +14,9 @@ size=$4
 sync=$5
 hidden=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-fail() {
-    echo "xvfb pace $size $sync $hidden: $*" >&2
-    [ -s "$work/game.err" ] && cat "$work/game.err" >&2
-    exit 1
-}
-. "$here/display.sh"
+test_name="xvfb pace $size $sync $hidden"
+. "$here/../support/xvfb.sh"
 . "$here/flips.sh"
-trap 'stop_all; rm -rf "$work"' EXIT
 
 lowest=45
 highest=75

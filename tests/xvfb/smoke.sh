@@ -13,18 +13,8 @@ replay=$3
 data=$4
 size=$5
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-fail() {
-    echo "xvfb smoke $size: $*" >&2
-    [ -s "$work/game.err" ] && cat "$work/game.err" >&2
-    exit 1
-}
-. "$here/display.sh"
-cleanup() {
-    stop_all
-    rm -rf "$work"
-}
-trap cleanup EXIT
+test_name="xvfb smoke $size"
+. "$here/../support/xvfb.sh"
 
 . "$here/area.sh"
 

@@ -26,13 +26,10 @@
 namespace {
 
 const Uint32 stepMs = 100;    // the game step
-const int shipStep = 12;      // the ship's move per step, as the game loop
 const int lastLevel = 4;
 const int bossSlot = 0;
 const int bossCraft = 999;
 const int bossSize = 150;     // the boss's hit box is 150 by 150
-const int bulletWidth = 15;   // every bullet's hit box
-const int bulletHeight = 30;
 const int mainSpeed = 30;     // the main gun's bullet (type 11) per step
 const int heavySpeed = 25;    // the heavy shot (type 20) per step
 
@@ -179,24 +176,17 @@ void chooseFire(const Level& world, bool spaceHeld, int step, Keys& k) {
                       meetsBoss(p.x + 15, p.y, heavySpeed, step) && !craftAbove(world, p.x + 15, p.y);
 }
 
-// One game step on a copy of the world, as the game loop plays it.
+// One game step on a copy of the world, as the game loop plays it: the ship's
+// keys through the game's own step code, the world, then the user's bullets.
 void simulate(Level& world, int& spcHeld, const Keys& k, Uint32 at) {
     scripted::now = at;
+    Uint8 state[SDLK_LAST] = {};
+    for (int key = 0; key < pilotKeyCount; key++)
+        state[keyRows[key].sdl] = k.down[key] ? 1 : 0;
     Player& p = world.player;
-    if (k.down[keyLeft] && p.x > 0)
-        p.x -= shipStep;
-    if (k.down[keyRight] && p.x <= 749)
-        p.x += shipStep;
-    if (k.down[keyUp] && p.y > 300)
-        p.y -= shipStep;
-    if (k.down[keyDown] && p.y <= 539)
-        p.y += shipStep;
-    p.charging = 0;
-    if (k.down[keySpace] && !spcHeld)
-        p.fire(1);
-    spcHeld = k.down[keySpace] ? 1 : 0;
-    if (k.down[keyCtrl])
-        p.fire(2);
+    steerShip(p, state);
+    fireMainGun(p, state, spcHeld);
+    fireHeavyGun(p, state);
     world.update();
     p.updateBullets();
 }

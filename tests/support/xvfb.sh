@@ -1,6 +1,14 @@
-# Shared by the real-display tests (sourced): a virtual X display of a given
+# The prologue of the real-display tests and the flip benchmark (sourced):
+# a scratch folder `work`, removed at the end with everything started here
+# stopped; `fail MESSAGE`, which names the script by `test_name` (set it
+# before sourcing) and shows the game's stderr; a virtual X display of a given
 # size with a small window manager on it, as a desktop has, and the game on it.
-# The caller sets `work` (a scratch folder) and defines `fail MESSAGE`.
+work=$(mktemp -d)
+fail() {
+    echo "$test_name: $*" >&2
+    [ -s "$work/game.err" ] && sed 's/^/  game stderr: /' "$work/game.err" >&2
+    exit 1
+}
 xvfb_pid=""
 wm_pid=""
 game_pid=""
@@ -24,6 +32,7 @@ stop_all() {
     wm_pid=""
     xvfb_pid=""
 }
+trap 'stop_all; rm -rf "$work"' EXIT
 
 # start_display WIDTHxHEIGHT: Xvfb on a display number nobody uses (it picks a
 # free one and writes it to a pipe), then openbox, once it says it is ready.
