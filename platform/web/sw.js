@@ -2,7 +2,9 @@
 // that the game plays without a network. Its cache is named by the build
 // (filled in by cmake/web-page.cmake), so a newly published build, whose
 // worker differs by that name, fills a cache of its own and drops the old
-// one once no page of the old build is open.
+// one when it takes over: once no page of the old build is open, or when a
+// page that has all its files tells it to (a page still loading would
+// otherwise get files of two builds).
 'use strict';
 var cacheName = 'drevak-@DREVAK_BUILD_ID@';
 var files = ['./', 'index.html', 'drevak.js', 'drevak.wasm', 'drevak.data', 'manifest.webmanifest',
@@ -10,6 +12,10 @@ var files = ['./', 'index.html', 'drevak.js', 'drevak.wasm', 'drevak.data', 'man
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(cacheName).then(function (cache) { return cache.addAll(files); }));
+});
+
+self.addEventListener('message', function (event) {
+  if (event.data === 'take over') self.skipWaiting();
 });
 
 // The old builds' caches go when this build takes over.

@@ -216,9 +216,14 @@ async function touchHold(page, cdp, labels, holdMs = 300) {
   const points = [];
   for (const [i, label] of labels.entries()) {
     const b = await page.evaluate(name => {
-      const r = document.querySelector(`.pad button[aria-label="${name}"]`).getBoundingClientRect();
-      return {x: r.x + r.width / 2, y: r.y + r.height / 2};
+      const button = document.querySelector(`.pad button[aria-label="${name}"]`);
+      const r = button && button.getBoundingClientRect();
+      return r && {x: r.x + r.width / 2, y: r.y + r.height / 2};
     }, label);
+    if (!b) {
+      check(false, `a touch button "${label}"`);
+      return;
+    }
     points.push({x: b.x, y: b.y, id: i + 1});
     await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: points.slice()});
   }
@@ -369,8 +374,8 @@ async function throttledLoad(browser, url) {
 
 // A first visit keeps the files (in a cache named by the build); the next
 // visits start from them (the first frame's time is measured), also with the
-// server unreachable; and a build published later takes over its own cache
-// once the old pages are closed.
+// server unreachable; and a build published later replaces the old build's
+// cache at the next visit.
 async function offlinePlay(browser, site, ref) {
   let down = false, swBuild = null;
   const server = await serve(site, 0, (req, res) => {
@@ -397,7 +402,7 @@ async function offlinePlay(browser, site, ref) {
     await page.goto(url, {timeout: stepWaitMs});
     await started();
     const kept = await page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
+      await Promise.race([navigator.serviceWorker.ready, new Promise(done => setTimeout(done, 10000))]);
       const names = await caches.keys();
       const cache = names.length === 1 ? await caches.open(names[0]) : null;
       return {names, files: cache ? (await cache.keys()).length : 0, build: drevak.build};
@@ -410,6 +415,7 @@ async function offlinePlay(browser, site, ref) {
       warm.push(await page.evaluate(() => drevak.firstFlipMs));
     }
     check(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the next visits come from the service worker');
+    if (!kept.files) return warm;  // nothing kept: the checks below would only wait out their bounds
 
     down = true;
     await page.reload({timeout: stepWaitMs});
@@ -421,14 +427,8 @@ async function offlinePlay(browser, site, ref) {
 
     down = false;
     swBuild = 'feedfacefeedface';
-    const next = await context.newPage();
-    await page.close();
-    await next.goto(url, {timeout: stepWaitMs});
-    await next.evaluate(async () => { const r = await navigator.serviceWorker.getRegistration(); await r.update(); });
-    await next.waitForFunction(async () => (await caches.keys()).includes('drevak-feedfacefeedface'), {timeout: stepWaitMs});
-    await next.close();
-    page = await context.newPage();
-    await page.goto(url, {timeout: stepWaitMs});
+    await page.reload({timeout: stepWaitMs});
+    await started();
     const replaced = await page.waitForFunction(async () => (await caches.keys()).join() === 'drevak-feedfacefeedface',
                                                 {timeout: stepWaitMs, polling: 200}).then(() => true, () => false);
     check(replaced, 'a newly published build replaces the old build\'s cache',
