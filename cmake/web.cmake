@@ -42,10 +42,38 @@ if(EXISTS ${DREVAK_WEB_DATA_STAMP})
   set_target_properties(drevak PROPERTIES LINK_DEPENDS ${DREVAK_WEB_DATA_STAMP})
 endif()
 
-# The page beside the script, and the gzipped copies a static host can serve
-# (with Content-Encoding: gzip; see the README).
-configure_file(platform/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
-set(served index.html drevak.js drevak.wasm drevak.data)
+# The page beside the script: the page and its service worker written with the
+# data's size and the build's name (cmake/web-page.cmake), the manifest, and
+# the icons made from the ship's vector art as the desktop's are; and the
+# gzipped copies a static host can serve (with Content-Encoding: gzip; see the
+# README).
+find_program(DREVAK_RSVG_CONVERT rsvg-convert REQUIRED)
+set(icons ${CMAKE_BINARY_DIR}/icons/drevak.svg ${CMAKE_BINARY_DIR}/icons/192x192/drevak.png
+    ${CMAKE_BINARY_DIR}/icons/512x512/drevak.png)
+add_custom_command(OUTPUT ${icons}
+  COMMAND sh ${CMAKE_SOURCE_DIR}/dist/make-icons.sh ${DREVAK_RSVG_CONVERT} ${CMAKE_SOURCE_DIR}/art
+          ${CMAKE_BINARY_DIR}/icons 192 512
+  DEPENDS ${CMAKE_SOURCE_DIR}/art/fighter.svg ${CMAKE_SOURCE_DIR}/art/fighter-flame1.svg
+          ${CMAKE_SOURCE_DIR}/dist/make-icons.sh
+  COMMENT "Making the page's icons"
+  VERBATIM)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icon.svg ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png
+  COMMAND ${CMAKE_COMMAND} -E copy icons/drevak.svg icon.svg
+  COMMAND ${CMAKE_COMMAND} -E copy icons/192x192/drevak.png icon-192.png
+  COMMAND ${CMAKE_COMMAND} -E copy icons/512x512/drevak.png icon-512.png
+  DEPENDS ${icons}
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  VERBATIM)
+configure_file(platform/web/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest COPYONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/platform/web -DBUILD=${CMAKE_BINARY_DIR}
+          -P ${CMAKE_SOURCE_DIR}/cmake/web-page.cmake
+  DEPENDS drevak ${CMAKE_BINARY_DIR}/icon.svg ${CMAKE_SOURCE_DIR}/cmake/web-page.cmake
+          ${CMAKE_SOURCE_DIR}/platform/web/index.html ${CMAKE_SOURCE_DIR}/platform/web/sw.js
+          ${CMAKE_SOURCE_DIR}/platform/web/manifest.webmanifest
+  COMMENT "Writing the page and its service worker"
+  VERBATIM)
+set(served index.html drevak.js drevak.wasm drevak.data sw.js manifest.webmanifest icon.svg)
 set(gzipped "")
 foreach(file ${served})
   list(APPEND gzipped ${CMAKE_BINARY_DIR}/${file}.gz)
@@ -56,7 +84,8 @@ endforeach()
 add_custom_command(OUTPUT ${gzipped}
   COMMAND gzip -9 -n -k -f ${served}
   COMMAND ${CMAKE_COMMAND} -E touch ${gzipped}
-  DEPENDS drevak ${CMAKE_BINARY_DIR}/index.html
+  DEPENDS drevak ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/icon.svg
+          ${CMAKE_BINARY_DIR}/manifest.webmanifest ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   COMMENT "Gzipping the served files"
   VERBATIM)

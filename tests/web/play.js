@@ -3,11 +3,17 @@
 // first title frame pixel for pixel, then Space starts a game (the HUD shows),
 // a held Left moves the ship, a hidden tab stands still and goes on where it
 // was, P shows the pause screen, Escape there brings the title back, and
-// Escape on the title ends the game (the page says so and
-// offers to start again, which reloads it); a site without its data says the
-// game could not start. Reports the load time and the
-// title's flips per second. Every wait is bounded; any failed check ends the
-// run with status 1.
+// Escape on the title ends the game (the page says so and offers to start
+// again, with the focus on the offer: a click, Enter and Space each reload it).
+// Then, each in a browser context of its own: a phone held sideways and
+// upright (the touch controls' layout, a tap of Space starts a game, two
+// touches steer on a slant, P pauses, the title's chords), a stubbed gamepad,
+// a slow network (the progress grows), a second visit with and without the
+// network (the service worker's cache, and a new build's replacing it), and
+// a host's faults (files missing, wrongly typed, short, or a page address
+// without its slash), each named on the page. Reports the load time, the
+// title's flips per second and the first frame's time on a warm cache. Every
+// wait is bounded; any failed check ends the run with status 1.
 //   node tests/web/play.js SITE BUILD    (SITE: build-web/, BUILD: a native build with
 //                                        drevak-replay and its baked data/)
 'use strict';
@@ -26,7 +32,7 @@ if (!site || !build) {
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const data = path.join(build, 'data');
 const W = 800, H = 600;
-const wholeRunMs = 180000;   // the run's bound, whatever hangs
+const wholeRunMs = 300000;   // the run's bound, whatever hangs
 const stepWaitMs = 15000;    // the bound of each wait for a screen
 
 const sleep = ms => new Promise(r => setTimeout(r, ms));
@@ -158,13 +164,357 @@ function referenceFrames(tmp) {
   const dump = execFileSync(path.join(build, 'drevak-replay'), [path.join(__dirname, 'reference.txt')],
                             {cwd: folder, timeout: 60000, env: {...process.env, SDL_VIDEODRIVER: 'dummy'}});
   const state = JSON.parse(dump.toString().trim().split('\n').pop());
+  execFileSync(path.join(build, 'drevak-replay'), [path.join(__dirname, 'hard.txt')],
+               {cwd: folder, timeout: 60000, env: {...process.env, SDL_VIDEODRIVER: 'dummy'}});
   return {title: readBmp(path.join(folder, 'title.bmp')), game: readBmp(path.join(folder, 'game.bmp')),
-          player: state.player};
+          hard: readBmp(path.join(folder, 'hard.bmp')), player: state.player};
+}
+
+// Where the ship shows in a frame, {x, y}, or null (a search of the lower
+// part of the screen, where the ship flies).
+function findShip(frame, ships) {
+  for (let y = 300; y < frame.h; y++) {
+    const x = findOnRow(frame, ships, y);
+    if (x !== null) return {x, y};
+  }
+  return null;
+}
+
+// The page's layout: the canvas's box, each touch control's box and label,
+// whether the keys' line shows, and the viewport.
+async function layout(page) {
+  return page.evaluate(() => {
+    const box = e => { const r = e.getBoundingClientRect(); return {x: r.x, y: r.y, width: r.width, height: r.height}; };
+    const shown = e => e.offsetParent !== null && getComputedStyle(e).visibility !== 'hidden';
+    return {touch: document.body.classList.contains('touch'), canvas: box(document.getElementById('canvas')),
+            keysShown: shown(document.getElementById('keys')), view: {width: innerWidth, height: innerHeight},
+            buttons: [...document.querySelectorAll('.pad button')].map(b => ({label: b.getAttribute('aria-label'),
+                                                                              shown: shown(b), ...box(b)}))};
+  });
+}
+
+const touchLabels = ['Left', 'Right', 'Up', 'Down', 'Space', 'Left Ctrl', 'Caps Lock', 'P', 'Escape', 'Return'];
+
+// A phone's layout: every control shown, of at least 44 CSS px, none over the
+// picture, the whole 4:3 picture in the window, the keys' line hidden.
+function checkPhoneLayout(l, held) {
+  const inside = (a, v) => a.x >= -0.5 && a.y >= -0.5 && a.x + a.width <= v.width + 0.5 && a.y + a.height <= v.height + 0.5;
+  const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  const labels = l.buttons.map(b => b.label);
+  check(touchLabels.every(name => labels.includes(name)), `${held}: a button for each key`, labels.join(', '));
+  const bad = l.buttons.filter(b => !b.shown || b.width < 44 || b.height < 44 || !inside(b, l.view) || overlap(b, l.canvas));
+  check(bad.length === 0, `${held}: every control shown, at least 44 px, in the window and off the picture`,
+        JSON.stringify(bad));
+  const c = l.canvas;
+  check(inside(c, l.view) && Math.abs(c.width / c.height - 4 / 3) < 0.01 && c.width >= l.view.width * 0.45 &&
+        !l.keysShown, `${held}: the whole 4:3 picture in the window, the keys' line hidden`, JSON.stringify(c));
+}
+
+// Touches through the browser's own touch input: the centres of the buttons
+// named, held together for holdMs, then all let go.
+async function touchHold(page, cdp, labels, holdMs = 300) {
+  const points = [];
+  for (const [i, label] of labels.entries()) {
+    const b = await page.evaluate(name => {
+      const button = document.querySelector(`.pad button[aria-label="${name}"]`);
+      const r = button && button.getBoundingClientRect();
+      return r && {x: r.x + r.width / 2, y: r.y + r.height / 2};
+    }, label);
+    if (!b) {
+      check(false, `a touch button "${label}"`);
+      return;
+    }
+    points.push({x: b.x, y: b.y, id: i + 1});
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: points.slice()});
+  }
+  await sleep(holdMs);
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+}
+
+// The title's "HARD Mode On" line: its pure red glyph pixels in the replay's
+// frame with hard mode on, the same over any part of the moving stars.
+function hardMarks(hard) {
+  const marks = [];
+  for (let y = 235; y < 265; y++)
+    for (let x = 320; x < 560; x++)
+      if (at(hard, x, y).join() === '255,0,0') marks.push([x, y, 0]);
+  return marks;
+}
+
+async function phonePage(browser, url, viewport) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({...viewport, isMobile: true, hasTouch: true, deviceScaleFactor: 1});
+  await page.goto(url, {timeout: stepWaitMs});
+  await page.waitForFunction(() => window.drevak && drevak.firstFlipMs !== null, {timeout: stepWaitMs});
+  return {context, page};
+}
+
+// A phone held sideways (844x390) and upright: the controls, a tap of Space
+// starts a game, two held at once steer on a slant, P pauses, Escape there
+// brings the title back, and the title's chords by touch (Left Ctrl with H
+// turns hard mode on and off, with C shows the credits).
+async function touchPlay(browser, url, ref, {logo, pause, ships, marks}) {
+  const {context, page} = await phonePage(browser, url, {width: 844, height: 390});
+  try {
+    const cdp = await page.createCDPSession();
+    checkPhoneLayout(await layout(page), 'sideways');
+    await page.evaluate(() => {
+      window.keyLog = [];
+      for (const type of ['keydown', 'keyup']) window.addEventListener(type, e => keyLog.push(`${type} ${e.code}`), true);
+    });
+
+    const hard = hardMarks(ref.hard);
+    check(hard.length > 10 && !showsMarks(ref.title, hard), 'the hard mode marks tell it from the plain title',
+          `${hard.length} pixels`);
+    await touchHold(page, cdp, ['Left Ctrl+H']);
+    let seen = await waitFor(page, f => showsMarks(f, hard));
+    const log = await page.evaluate(() => keyLog.splice(0));
+    check(seen.ok && log.join() === 'keydown ControlLeft,keydown KeyH,keyup KeyH,keyup ControlLeft',
+          'touch: Left Ctrl+H holds both keys and turns hard mode on', log.join(', '));
+    await touchHold(page, cdp, ['Left Ctrl+H']);
+    seen = await waitFor(page, f => !showsMarks(f, hard));
+    check(seen.ok, 'touch: Left Ctrl+H again turns it off');
+
+    await touchHold(page, cdp, ['Space']);
+    seen = await waitFor(page, f => showsMarks(f, marks));
+    check(seen.ok, 'touch: a tap of Space starts a game');
+    const start = findShip(seen.frame, ships);
+    await touchHold(page, cdp, ['Left', 'Up'], 800);
+    seen = await waitFor(page, f => { const s = findShip(f, ships); return s && start && s.x < start.x - 20 && s.y < start.y - 10; });
+    check(seen.ok, 'touch: Left and Up held together move the ship up and left',
+          `${JSON.stringify(start)} -> ${JSON.stringify(findShip(seen.frame, ships))}`);
+
+    await touchHold(page, cdp, ['P']);
+    seen = await waitFor(page, f => shows(f, pause, 270, 200));
+    check(seen.ok, 'touch: a tap of P pauses');
+
+    await page.setViewport({width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 1});
+    await sleep(200);
+    checkPhoneLayout(await layout(page), 'upright');
+    await touchHold(page, cdp, ['Escape']);
+    seen = await waitFor(page, f => shows(f, logo, 180, 80) && !shows(f, pause, 270, 200));
+    check(seen.ok, 'touch upright: Escape in the pause brings the title back');
+    await sleep(300);
+    await touchHold(page, cdp, ['Left Ctrl+C']);
+    seen = await waitFor(page, f => !shows(f, logo, 180, 80) && !showsMarks(f, marks));
+    check(seen.ok, 'touch: Left Ctrl+C shows the credits');
+  } finally {
+    await context.close();
+  }
+}
+
+// A gamepad of the standard mapping, stubbed: none at first, then one
+// connects; its button 0 starts a game, its stick steers, Start pauses.
+async function gamepadPlay(browser, url, {ships, marks, pause}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  try {
+    await page.evaluateOnNewDocument(() => {
+      window.testPad = {id: 'test pad', index: 0, connected: false, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0],
+                        buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+      navigator.getGamepads = () => [testPad.connected ? testPad : null, null, null, null];
+    });
+    await page.goto(url, {timeout: stepWaitMs});
+    await page.waitForFunction(() => window.drevak && drevak.firstFlipMs !== null, {timeout: stepWaitMs});
+    const pad = (fn, arg) => page.evaluate(fn, arg);
+    await pad(() => { testPad.connected = true; window.dispatchEvent(new Event('gamepadconnected')); });
+    const button = async (n, holdMs = 300) => {
+      await pad(i => { testPad.buttons[i].pressed = true; testPad.buttons[i].value = 1; }, n);
+      await sleep(holdMs);
+      await pad(i => { testPad.buttons[i].pressed = false; testPad.buttons[i].value = 0; }, n);
+    };
+    await button(0);
+    let seen = await waitFor(page, f => showsMarks(f, marks));
+    check(seen.ok, 'gamepad: button 0 starts a game');
+    const start = findShip(seen.frame, ships);
+    await pad(() => { testPad.axes[0] = -1; });
+    await sleep(800);
+    await pad(() => { testPad.axes[0] = 0; });
+    seen = await waitFor(page, f => { const s = findShip(f, ships); return s && start && s.x < start.x - 20; });
+    check(seen.ok, 'gamepad: the left stick steers', `${JSON.stringify(start)} -> ${JSON.stringify(findShip(seen.frame, ships))}`);
+    await button(9);
+    seen = await waitFor(page, f => shows(f, pause, 270, 200));
+    check(seen.ok, 'gamepad: Start pauses');
+  } finally {
+    await context.close();
+  }
+}
+
+// A slow network: the progress bar shows the data coming, then goes with the first frame.
+async function throttledLoad(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  try {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions',
+                   {offline: false, latency: 20, downloadThroughput: 1000000, uploadThroughput: 1000000});
+    await page.evaluateOnNewDocument(() => {
+      window.progressSeen = [];
+      const timer = setInterval(() => {
+        const bar = document.getElementById('progress');
+        if (bar && progressSeen[progressSeen.length - 1] !== bar.value) progressSeen.push(bar.value);
+        if (window.drevak && drevak.firstFlipMs !== null) clearInterval(timer);
+      }, 20);
+    });
+    await page.goto(url, {timeout: stepWaitMs});
+    await page.waitForFunction(() => window.drevak && drevak.firstFlipMs !== null, {timeout: 30000});
+    const seen = await page.evaluate(() => ({values: progressSeen, max: drevak.dataBytes,
+                                             gone: !document.getElementById('progress')}));
+    const v = seen.values;
+    const growing = v.length >= 4 && v.every((x, i) => i === 0 || x > v[i - 1]) && v[v.length - 1] === seen.max &&
+                    v[1] < seen.max / 2;
+    check(growing && seen.gone, 'a slow network: the progress grows to the whole data and goes with the first frame',
+          `${v.length} values: ${v.slice(0, 4).join(', ')} ... ${v[v.length - 1]} of ${seen.max}`);
+  } finally {
+    await context.close();
+  }
+}
+
+// A first visit keeps the files (in a cache named by the build); the next
+// visits start from them (the first frame's time is measured), also with the
+// server unreachable; and a build published later replaces the old build's
+// cache at the next visit.
+async function offlinePlay(browser, site, ref) {
+  let down = false, swBuild = null;
+  const server = await serve(site, 0, (req, res) => {
+    if (down) { req.socket.destroy(); return true; }
+    if (swBuild && new URL(req.url, 'http://x').pathname === '/sw.js') {
+      const text = fs.readFileSync(path.join(site, 'sw.js'), 'utf8').replace(/drevak-[0-9a-f]+/, `drevak-${swBuild}`);
+      res.writeHead(200, {'Content-Type': 'text/javascript; charset=utf-8', 'Cache-Control': 'no-cache'});
+      res.end(text);
+      return true;
+    }
+    return false;
+  });
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const context = await browser.createBrowserContext();
+  const warm = [];
+  try {
+    let page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.onDrevakFlip = canvas => {
+        if (!window.firstFrame) window.firstFrame = canvas.getContext('2d').getImageData(0, 0, 800, 600);
+      };
+    });
+    const started = () => page.waitForFunction(() => window.drevak && drevak.firstFlipMs !== null, {timeout: stepWaitMs});
+    await page.goto(url, {timeout: stepWaitMs});
+    await started();
+    const kept = await page.evaluate(async () => {
+      await Promise.race([navigator.serviceWorker.ready, new Promise(done => setTimeout(done, 10000))]);
+      const names = await caches.keys();
+      const cache = names.length === 1 ? await caches.open(names[0]) : null;
+      return {names, files: cache ? (await cache.keys()).length : 0, build: drevak.build};
+    });
+    check(kept.names.length === 1 && kept.names[0] === `drevak-${kept.build}` && kept.files === 9,
+          'a first visit keeps the page\'s files in a cache named by the build', JSON.stringify(kept));
+    for (let i = 0; i < 3; i++) {
+      await page.reload({timeout: stepWaitMs});
+      await started();
+      warm.push(await page.evaluate(() => drevak.firstFlipMs));
+    }
+    check(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the next visits come from the service worker');
+    if (!kept.files) return warm;  // nothing kept: the checks below would only wait out their bounds
+
+    down = true;
+    await page.reload({timeout: stepWaitMs});
+    const offline = await started().then(() => true, () => false);
+    const first = offline ? await grab(page, 'firstFrame') : null;
+    const diff = first ? compare(first, ref.title) : {differ: -1};
+    check(offline && diff.differ === 0, 'without a network the title comes, as the replay tool draws it',
+          `${diff.differ} pixels differ`);
+
+    down = false;
+    swBuild = 'feedfacefeedface';
+    await page.reload({timeout: stepWaitMs});
+    await started();
+    const replaced = await page.waitForFunction(async () => (await caches.keys()).join() === 'drevak-feedfacefeedface',
+                                                {timeout: stepWaitMs, polling: 200}).then(() => true, () => false);
+    check(replaced, 'a newly published build replaces the old build\'s cache',
+          JSON.stringify(await page.evaluate(() => caches.keys())));
+  } finally {
+    await context.close();
+    server.close();
+  }
+  return warm;
+}
+
+// A host's faults, each on a server of its own: the page must name every
+// file that failed with what failed, start no game, and offer to start again.
+async function faults(browser, site) {
+  const bytes = fs.statSync(path.join(site, 'drevak.data')).size;
+  const pathOf = req => new URL(req.url, 'http://x').pathname;
+  const missing = name => (req, res) => {
+    if (pathOf(req) !== `/${name}`) return false;
+    res.writeHead(404, {'Content-Type': 'text/plain'});
+    res.end('not found\n');
+    return true;
+  };
+  const shortData = cut => (req, res) => {
+    if (pathOf(req) !== '/drevak.data') return false;
+    const data = fs.readFileSync(path.join(site, 'drevak.data')).subarray(0, bytes - cut);
+    res.writeHead(200, {'Content-Type': 'application/octet-stream', 'Content-Length': data.length});
+    res.end(data);
+    return true;
+  };
+  const incomplete = cut => new RegExp(`drevak\\.data: the game's data is incomplete \\(${bytes - cut} of ${bytes} bytes\\)`);
+  // Columns: what the host does wrong, its hook, the page's path, what the page must say.
+  const cases = [
+    ['drevak.js missing', missing('drevak.js'), '/', [/drevak\.js: HTTP 404/]],
+    ['drevak.js served as text/plain with nosniff', (req, res) => {
+      if (pathOf(req) !== '/drevak.js') return false;
+      res.writeHead(200, {'Content-Type': 'text/plain', 'X-Content-Type-Options': 'nosniff'});
+      res.end(fs.readFileSync(path.join(site, 'drevak.js')));
+      return true;
+    }, '/', [/drevak\.js: served as text\/plain with X-Content-Type-Options: nosniff/]],
+    ['drevak.wasm missing', missing('drevak.wasm'), '/', [/drevak\.wasm: HTTP 404/]],
+    ['drevak.data missing', missing('drevak.data'), '/', [/drevak\.data: HTTP 404/]],
+    ['drevak.data 2 bytes short', shortData(2), '/', [incomplete(2)]],
+    ['drevak.data 100000 bytes short', shortData(100000), '/', [incomplete(100000)]],
+    // The page at /game, its files in /game/: without the slash the browser looks for them in /.
+    ['a sub-path without its slash', (req, res) => {
+      const name = pathOf(req);
+      if (name === '/game') {
+        res.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
+        res.end(fs.readFileSync(path.join(site, 'index.html')));
+        return true;
+      }
+      if (name.startsWith('/game/')) { req.url = req.url.slice('/game'.length); return false; }
+      res.writeHead(404, {'Content-Type': 'text/plain'});
+      res.end('not found\n');
+      return true;
+    }, '/game', [/drevak\.data: HTTP 404/, /drevak\.wasm: HTTP 404/, /drevak\.js: HTTP 404/, /no slash at its end/]],
+  ];
+  const context = await browser.createBrowserContext();
+  try {
+    for (const [what, hook, where, says] of cases) {
+      const server = await serve(site, 0, hook);
+      try {
+        const page = await context.newPage();
+        await page.goto(`http://127.0.0.1:${server.address().port}${where}`, {timeout: stepWaitMs});
+        const all = says.map(re => re.source).join('|');
+        const said = await page.waitForFunction(n => window.drevak && drevak.ended && drevak.failed.length >= n,
+                                                {timeout: stepWaitMs}, says.length - (where === '/game' ? 1 : 0))
+          .then(() => sleep(300))
+          .then(() => page.evaluate(() => ({text: document.getElementById('status').innerText, flips: drevak.flips,
+                                            focused: document.activeElement && document.activeElement.id})), () => null);
+        check(said && /could not start/.test(said.text) && says.every(re => re.test(said.text)) && said.flips === 0 &&
+              said.focused === 'again', `${what}: the page names what failed and starts no game`,
+              said ? JSON.stringify(said) : `nothing said (${all})`);
+        await page.close();
+      } finally {
+        server.close();
+      }
+    }
+  } finally {
+    await context.close();
+  }
 }
 
 async function main() {
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'drevak-web-'));
-  let browser = null, server = null;
+  let browser = null, server = null, warmFirstFlips = [];
   const watchdog = setTimeout(() => {
     console.error(`play.js: the run took over ${wholeRunMs / 1000} s: stopped`);
     if (browser && browser.process()) browser.process().kill('SIGKILL');
@@ -261,43 +611,48 @@ async function main() {
     seen = await waitFor(page, f => shows(f, logo, 180, 80) && !showsMarks(f, marks) && !shows(f, pause, 270, 200));
     check(seen.ok, 'Escape in the pause brings the title back');
 
-    await sleep(300);
-    await press(page, 'Escape');
-    const ended = await page.waitForFunction(() => drevak.ended, {timeout: stepWaitMs}).then(() => true, () => false);
-    const end = await page.evaluate(() => ({status: drevak.exitStatus, text: document.getElementById('status').innerText,
-                                            again: !!document.getElementById('again')}));
-    check(ended && end.status === 0 && /The game has ended/.test(end.text) && end.again,
-          'Escape on the title ends the game and the page offers to start again', JSON.stringify(end));
-    if (end.again) {
-      await Promise.all([page.waitForNavigation({timeout: stepWaitMs}), page.click('#again')]);
-      const again = await page.waitForFunction(() => window.drevak && drevak.firstFlipMs !== null && !drevak.ended,
-                                               {timeout: stepWaitMs}).then(() => true, () => false);
-      check(again, 'Play again starts the game again');
+    // The game's end, and the offer to start again taken with the mouse, Enter
+    // and Space: the button has the focus, and the game's key listeners are
+    // gone (they cancelled Enter and Space even on a focused button).
+    for (const way of ['click', 'Enter', 'Space']) {
+      await sleep(300);
+      await page.focus('#canvas');
+      await press(page, 'Escape');
+      const ended = await page.waitForFunction(() => drevak.ended, {timeout: stepWaitMs}).then(() => true, () => false);
+      const end = await page.evaluate(() => {
+        const key = new KeyboardEvent('keydown', {code: 'Space', key: ' ', cancelable: true});
+        window.dispatchEvent(key);
+        return {status: drevak.exitStatus, text: document.getElementById('status').innerText,
+                again: !!document.getElementById('again'), focused: document.activeElement && document.activeElement.id,
+                spaceTaken: key.defaultPrevented};
+      });
+      check(ended && end.status === 0 && /The game has ended/.test(end.text) && end.again && end.focused === 'again' &&
+            !end.spaceTaken, `Escape on the title ends the game: "Play again" has the focus, the game's keys are gone ` +
+            `(then ${way})`, JSON.stringify(end));
+      if (!end.again) break;
+      const reloaded = page.waitForNavigation({timeout: stepWaitMs}).then(() => true, () => false);
+      if (way === 'click') await page.click('#again');
+      else await press(page, way, 50);
+      const again = await reloaded && await page.waitForFunction(
+        () => window.drevak && drevak.firstFlipMs !== null && !drevak.ended, {timeout: stepWaitMs}).then(() => true, () => false);
+      check(again, `Play again (${way}) starts the game again`);
     }
     check(pageErrors.length === 0, 'no script errors on the page', pageErrors.join('; '));
+    const desktop = await layout(page);
+    check(!desktop.touch && desktop.buttons.every(b => !b.shown) && desktop.keysShown &&
+          desktop.canvas.width === W && desktop.canvas.height === H,
+          'the desktop page without touch: the picture at 800x600 with the keys under it, no touch controls',
+          JSON.stringify({canvas: desktop.canvas, keys: desktop.keysShown}));
 
-    // A site whose data is missing: the page must say that the game could not
-    // start instead of showing "Loading..." for ever.
-    const broken = path.join(tmp, 'site-without-data');
-    fs.mkdirSync(broken);
-    for (const f of ['index.html', 'drevak.js', 'drevak.wasm'])
-      for (const copy of [f, f + '.gz'])
-        if (fs.existsSync(path.join(site, copy))) fs.symlinkSync(path.join(site, copy), path.join(broken, copy));
-    const brokenServer = await serve(broken, 0);
-    try {
-      const brokenPage = await browser.newPage();
-      await brokenPage.goto(`http://127.0.0.1:${brokenServer.address().port}/`, {timeout: stepWaitMs});
-      const said = await brokenPage.waitForFunction(() => window.drevak && drevak.ended, {timeout: stepWaitMs})
-        .then(() => brokenPage.evaluate(() => document.getElementById('status').innerText), () => null);
-      check(said !== null && /could not start/.test(said) && /drevak\.data/.test(said),
-            'without its data the page says the game could not start', JSON.stringify(said));
-      await brokenPage.close();
-    } finally {
-      brokenServer.close();
-    }
+    await touchPlay(browser, url, ref, {logo, pause, ships, marks});
+    await gamepadPlay(browser, url, {ships, marks, pause, ref});
+    await throttledLoad(browser, url);
+    warmFirstFlips = await offlinePlay(browser, site, ref);
+    await faults(browser, site);
 
     console.log(`load: first flip ${firstFlipMs.toFixed(0)} ms after navigation began (${loadWallMs} ms wall clock ` +
-                `from goto); title ${titleFps.toFixed(1)} flips/s`);
+                `from goto); title ${titleFps.toFixed(1)} flips/s; first flip on a warm cache ` +
+                `${warmFirstFlips.map(ms => ms.toFixed(0)).join(', ')} ms`);
   } finally {
     clearTimeout(watchdog);
     if (browser) await browser.close().catch(() => {});

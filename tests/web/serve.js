@@ -1,9 +1,11 @@
 // A small static server for build-web/ on 127.0.0.1, as a static host would
 // serve it: the gzipped copy of a file with Content-Encoding: gzip when the
-// browser takes it, the file itself otherwise. Only regular files inside the
-// folder are served, nothing above it.
+// browser takes it, the file itself otherwise, each with its Content-Type and
+// nosniff; a folder asked for without its slash is sent to the address with
+// it. Only regular files inside the folder are served, nothing above it.
 //   node tests/web/serve.js FOLDER [PORT] [SECONDS]   (make web-play; PORT 0 = any free one)
-// The browser test requires it and calls serve() itself.
+// The browser test requires it and calls serve() itself, with a hook that
+// answers some requests its own way (a host's faults).
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -14,6 +16,9 @@ const types = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
 };
 
 // A regular file's stat, or null.
@@ -41,14 +46,22 @@ function fileFor(root, url) {
 }
 
 // Starts serving root on 127.0.0.1:port; resolves to the server once it
-// listens (server.address().port is the port taken).
-function serve(root, port) {
+// listens (server.address().port is the port taken). hook(req, res), if
+// given, sees each request first and returns true where it has answered it.
+function serve(root, port, hook) {
   root = path.resolve(root);
   const server = http.createServer((req, res) => {
+    if (hook && hook(req, res)) return;
     const file = fileFor(root, req.url);
     const type = file && types[path.extname(file)];
     if (req.method !== 'GET' && req.method !== 'HEAD') {
       res.writeHead(405, {Allow: 'GET, HEAD'});
+      res.end();
+      return;
+    }
+    if (file && !type && regularFile(path.join(file, 'index.html'))) {
+      const url = new URL(req.url, 'http://127.0.0.1');
+      res.writeHead(301, {Location: url.pathname + '/' + url.search});
       res.end();
       return;
     }
@@ -58,7 +71,8 @@ function serve(root, port) {
       res.end('not found\n');
       return;
     }
-    const headers = {'Content-Type': type, 'Cache-Control': 'no-cache', Vary: 'Accept-Encoding'};
+    const headers = {'Content-Type': type, 'X-Content-Type-Options': 'nosniff', 'Cache-Control': 'no-cache',
+                     Vary: 'Accept-Encoding'};
     let sent = file, st = plain;
     const gz = regularFile(file + '.gz');
     if (gz && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
