@@ -80,7 +80,8 @@ if [ $# -ge 1 ]; then
         say "the cached root does not unpack ($(head -n 1 "$dir.tar-err")): making it again"
         rm -rf "$dir" "$tarball"
         make_root
-        mkdir -p "$dir" && tar -C "$dir" -xf "$tarball" || fatal "the new root does not unpack"
+        mkdir -p "$dir" || fatal "cannot make $dir"
+        tar -C "$dir" -xf "$tarball" || fatal "the new root does not unpack"
     fi
     rm -f "$dir.tar-err"
 fi

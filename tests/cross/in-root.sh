@@ -4,6 +4,9 @@
 # then for each foreign architecture its cross build, its baker's bytes, its
 # tests under qemu-user and the replay scripts, all compared with amd64's.
 # Usage: in-root.sh JOBS
+# Every path and name below is the script's own, a word without spaces: they
+# go unquoted.
+# shellcheck disable=SC2086
 set -u
 jobs=$1
 out=/cross

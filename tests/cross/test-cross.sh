@@ -26,15 +26,18 @@ if [ "${1:-}" = --inside ]; then
     mount -t proc proc "$root/proc" || fatal "cannot mount /proc in the root"
     mount -t tmpfs -o mode=0755,nosuid tmpfs "$root/dev" || fatal "cannot mount /dev in the root"
     for node in null zero full random urandom tty; do
-        touch "$root/dev/$node" && mount --bind "/dev/$node" "$root/dev/$node" ||
+        if ! { touch "$root/dev/$node" && mount --bind "/dev/$node" "$root/dev/$node"; }; then
             fatal "cannot bind /dev/$node in the root"
+        fi
     done
-    mkdir -p "$root/dev/shm" "$root/dev/pts" && mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm" ||
-        fatal "cannot mount /dev/shm in the root"
+    mkdir -p "$root/dev/shm" "$root/dev/pts" || fatal "cannot make /dev/shm in the root"
+    mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm" || fatal "cannot mount /dev/shm in the root"
     ln -s /proc/self/fd "$root/dev/fd"
     # The source, read-only: the builds and the runs write only inside the root.
-    mkdir -p "$root/src" && mount --bind "$src" "$root/src" && mount -o remount,bind,ro "$root/src" ||
+    mkdir -p "$root/src" || fatal "cannot make /src in the root"
+    if ! { mount --bind "$src" "$root/src" && mount -o remount,bind,ro "$root/src"; }; then
         fatal "cannot bind the source into the root"
+    fi
     exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
         sh /src/tests/cross/in-root.sh "$jobs"
 fi
