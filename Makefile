@@ -183,6 +183,14 @@ deb: bootstrap
 test-package: build
 	@$(RUN_CTEST) $(BUILD) --output-on-failure -L package
 
+# Other architectures: the game cross-built for s390x (big-endian) and arm64 in
+# a cached Debian 12 root, its drawing, font, screen and replay tests run under
+# qemu-user, and its baker, shots and dumps compared byte for byte with amd64's
+# (tests/cross/test-cross.sh). Needs root; otherwise it says so and is skipped.
+.PHONY: test-cross
+test-cross: bootstrap
+	@tests/cross/test-cross.sh $(JOBS); status=$$?; [ $$status -eq 77 ] || exit $$status
+
 # The browser build. make web builds $(WEB_BUILD)/ with emscripten: the page,
 # drevak.js, drevak.wasm, drevak.data (the data baked by the native play build)
 # and their gzipped copies, all a static web host needs. make web-play serves

@@ -7,7 +7,7 @@
 bool blendFits(const SDL_Surface* from, const SDL_Surface* to) {
     const SDL_PixelFormat* f = from->format;
     const SDL_PixelFormat* t = to->format;
-    return !blitThroughSdl && (from->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == SDL_SRCALPHA &&
+    return !blendThroughSdl && (from->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == SDL_SRCALPHA &&
            f->alpha == SDL_ALPHA_OPAQUE && !SDL_MUSTLOCK(from) && !SDL_MUSTLOCK(to) &&
            f->BytesPerPixel == 4 && t->BytesPerPixel == 4 && f->Amask == 0xFF000000 &&
            t->Amask == 0 && f->Rmask == t->Rmask && f->Gmask == t->Gmask && f->Bmask == t->Bmask;

@@ -17,8 +17,21 @@ static const int textSize = 1024;
 // The colour multiplier rule: truncate to a whole number, scale by 255, keep 8 bits.
 static unsigned char tint(float m) { return (unsigned char)((int)m * 255); }
 
-// The layout of the tinted pixels: red, green, blue and coverage bytes in turn.
-#define rgbaMasks 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000
+// The layout of the tinted pixels: red, green, blue and coverage bytes in turn
+// in memory, so SDL's masks (which are pixel values) depend on the byte order.
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+static const Uint32 tintRmask = 0xFF000000, tintGmask = 0x00FF0000, tintBmask = 0x0000FF00,
+                    tintAmask = 0x000000FF;
+#else
+static const Uint32 tintRmask = 0x000000FF, tintGmask = 0x0000FF00, tintBmask = 0x00FF0000,
+                    tintAmask = 0xFF000000;
+#endif
+
+// A picture over tinted pixels in the layout above; null if SDL cannot make it.
+static SDL_Surface* tintedPicture(void* pixels, int w, int h) {
+    return SDL_CreateRGBSurfaceFrom(pixels, w, h, 32, w * 4, tintRmask, tintGmask, tintBmask,
+                                    tintAmask);
+}
 
 // SDL_DisplayFormatAlpha converts each pixel on its own, so its result for the
 // 256 tinted pixels that font.raw's bytes give is a table for the whole glyph
@@ -26,7 +39,7 @@ static unsigned char tint(float m) { return (unsigned char)((int)m * 255); }
 // Fills shownOf and gives SDL's converted row (for its format), or null where
 // the display format is not a plain 32-bit one (then SDL converts the picture).
 static SDL_Surface* convertedTable(Uint32 pixelOf[256], Uint32 shownOf[256]) {
-    SDL_Surface* row = SDL_CreateRGBSurfaceFrom(pixelOf, 256, 1, 32, 256 * 4, rgbaMasks);
+    SDL_Surface* row = tintedPicture(pixelOf, 256, 1);
     if (!row)
         return 0;
     SDL_Surface* shown = SDL_DisplayFormatAlpha(row);
@@ -131,7 +144,7 @@ SDLFont* initFont(const char* folder, float r, float g, float b, float a, FontEr
         }
     }
     if (!font->image) {
-        SDL_Surface* wrap = SDL_CreateRGBSurfaceFrom(font->pixels, size, size, 32, size * 4, rgbaMasks);
+        SDL_Surface* wrap = tintedPicture(font->pixels, size, size);
         font->image = wrap ? SDL_DisplayFormatAlpha(wrap) : 0;
         if (wrap)
             SDL_FreeSurface(wrap);

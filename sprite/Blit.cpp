@@ -7,6 +7,7 @@
 #include <string.h>
 
 bool blitThroughSdl = false;
+bool blendThroughSdl = false;
 
 bool plain32(const SDL_Surface* p) {
     return !(p->flags & SDL_SRCALPHA) && !SDL_MUSTLOCK(p) && p->format->BytesPerPixel == 4 &&

@@ -11,10 +11,13 @@
 
 #include "sprite/PictureRuns.h"
 
-// Set by the whole-frame test: every picture, glyph and blackout then goes
-// through SDL_BlitSurface and SDL_FillRect, for a frame to compare with the
-// game's own copies. The game never sets it.
+// Set by the whole-frame test: every picture and blackout (blitThroughSdl) and
+// every glyph (blendThroughSdl) then goes through SDL_BlitSurface and
+// SDL_FillRect, for a frame to compare with the game's own copies. SDL's alpha
+// blend is the game's only on x86-64, so off it the test keeps the game's
+// glyph blend. The game never sets them.
 extern bool blitThroughSdl;
+extern bool blendThroughSdl;
 
 // True for the pictures the game copies itself: 32-bit, no alpha, pixels
 // reachable without a lock.

@@ -61,8 +61,9 @@ static Uint32 le32(const Uint8* b) { return b[0] | b[1] << 8 | b[2] << 16 | (Uin
 // the file straight to their places in one system call, into memory that is
 // not cleared first. The picture is the one SDL makes (same format, pitch and
 // bytes, top bytes included: the sprite tests compare the two), but its pixels
-// are the game's own (*pixels, freed with it). Any other file, or one cut
-// short, gives null and is left to SDL.
+// are the game's own (*pixels, freed with it), their words in the machine's
+// byte order as SDL's. Any other file, or one cut short, gives null and is
+// left to SDL.
 static SDL_Surface* readBakedPicture(int fd, Uint8** pixels) {
     *pixels = 0;
     Uint8 h[66];
@@ -97,6 +98,12 @@ static SDL_Surface* readBakedPicture(int fd, Uint8** pixels) {
         }
         at += want;
         done += n;
+    }
+    // The file's pixel words are little-endian, as SDL's own reader takes them.
+    if (SDL_BYTEORDER == SDL_BIG_ENDIAN) {
+        Uint32* word = (Uint32*)p;
+        for (size_t i = 0, n = (size_t)w * ht; i < n; i++)
+            word[i] = SDL_SwapLE32(word[i]);
     }
     SDL_Surface* picture = SDL_CreateRGBSurfaceFrom(p, w, ht, 32, (int)pitch, 0x00FF0000, 0x0000FF00,
                                                     0x000000FF, 0);

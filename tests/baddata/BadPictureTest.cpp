@@ -25,17 +25,15 @@ std::string goodBmp(int w, int h) { return testenv::solidBmpBytes(w, h, 0x3366CC
 // A BMP header that promises a 30000 by 30000 24-bit picture but holds 16 bytes of it.
 std::string hugeHeader() {
     std::string b = goodBmp(4, 4).substr(0, 54);
-    int32_t side = 30000;
-    memcpy(&b[18], &side, 4);
-    memcpy(&b[22], &side, 4);
+    testenv::putLe32(b, 18, 30000);
+    testenv::putLe32(b, 22, 30000);
     return b + std::string(16, '\x55');
 }
 
 // The good picture with its pixel-data offset pointed far past the end of the file.
 std::string offsetPastEnd() {
     std::string b = goodBmp(4, 4);
-    uint32_t offset = 0x7FFFFFF0;
-    memcpy(&b[10], &offset, 4);
+    testenv::putLe32(b, 10, 0x7FFFFFF0);
     return b;
 }
 
@@ -57,8 +55,7 @@ std::string os2HeaderCutShort() {
 // Rows stored top-down (negative height), 30000 of them claimed.
 std::string hugeTopDown() {
     std::string b = hugeHeader();
-    int32_t side = -30000;
-    memcpy(&b[22], &side, 4);
+    testenv::putLe32(b, 22, (Uint32)-30000);
     return b;
 }
 

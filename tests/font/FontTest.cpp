@@ -157,8 +157,12 @@ TEST(FontLoad, TheGlyphPictureIsSdlsConversionOfTheTintedPixels) {
         ASSERT_NE(nullptr, f);
         ASSERT_NE(nullptr, f->image);
         int size = f->imageSize;
-        SDL_Surface* tinted = SDL_CreateRGBSurfaceFrom(f->pixels, size, size, 32, size * 4, 0x000000FF,
-                                                       0x0000FF00, 0x00FF0000, 0xFF000000);
+        // f->pixels holds red, green, blue and coverage bytes in turn: as pixel
+        // values their masks depend on the machine's byte order.
+        const bool big = SDL_BYTEORDER == SDL_BIG_ENDIAN;
+        SDL_Surface* tinted = SDL_CreateRGBSurfaceFrom(
+            f->pixels, size, size, 32, size * 4, big ? 0xFF000000 : 0x000000FF,
+            big ? 0x00FF0000 : 0x0000FF00, big ? 0x0000FF00 : 0x00FF0000, big ? 0x000000FF : 0xFF000000);
         ASSERT_NE(nullptr, tinted);
         SDL_Surface* sdl = SDL_DisplayFormatAlpha(tinted);
         ASSERT_NE(nullptr, sdl);

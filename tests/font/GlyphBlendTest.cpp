@@ -54,11 +54,12 @@ protected:
         SDL_SetClipRect(reference, clipped ? &clip : NULL);
     }
 
-    // SDL's blit of one part of the glyph picture onto the reference.
+    // The reference blit (SDL's where it blends as the game does) of one part
+    // of the glyph picture onto the reference.
     void sdlBlit(SDL_Surface* glyphs, int x, int y, int w, int h, int sourceX, int sourceY) {
         SDL_Rect from = {(Sint16)sourceX, (Sint16)sourceY, (Uint16)w, (Uint16)h};
         SDL_Rect to = {(Sint16)x, (Sint16)y, 0, 0};
-        SDL_BlitSurface(glyphs, &from, reference, &to);
+        testenv::referenceBlit(glyphs, &from, reference, &to);
     }
 
     // The number of rows that differ between the two canvases; after a
@@ -118,6 +119,33 @@ std::string patternFont(int step, int modulo, char width) {
     return dir;
 }
 
+// Where SDL blends as the game does (x86-64), the test's own formula, which the
+// other architectures compare with, gives SDL's pixels and SDL's cut.
+TEST_F(GlyphBlendTest, TheFormulaOfTheOtherArchitecturesIsSdlsBlendOnX86_64) {
+    if (!testenv::sdlBlendIsTheGames)
+        GTEST_SKIP() << "SDL's blend here is not the game's: nothing to check the formula with";
+    std::string dir = patternFont(7, 256, 13);
+    for (float a : {1.0f, 0.6f}) {
+        SDLFont* font = initFont(dir.c_str(), 1, 0, 1, a);
+        ASSERT_TRUE(font && font->image);
+        for (const Spot& spot : spots) {
+            setClip(spot.clipped);
+            for (int sourceY : {-10, 0, 100, 240}) {
+                SDL_Rect from = {(Sint16)-5, (Sint16)sourceY, 270, 40};
+                SDL_Rect mine = {(Sint16)spot.x, (Sint16)spot.y, 0, 0}, sdls = mine;
+                testenv::formulaBlit(font->image, &from, drawn, &mine);
+                SDL_BlitSurface(font->image, &from, reference, &sdls);
+                EXPECT_EQ(0, differing()) << "at (" << spot.x << ", " << spot.y << ") from row " << sourceY;
+                EXPECT_EQ(sdls.x, mine.x);
+                EXPECT_EQ(sdls.y, mine.y);
+                EXPECT_EQ(sdls.w, mine.w);
+                EXPECT_EQ(sdls.h, mine.h);
+            }
+        }
+        freeFont(font);
+    }
+}
+
 // The fonts as the game loads them: white font1, and font2 in yellow and in red.
 TEST_F(GlyphBlendTest, EveryGlyphOfTheGamesFontsBlendsAsSdlBlendsIt) {
     std::string data = testenv::dataDir();
@@ -162,7 +190,7 @@ TEST_F(GlyphBlendTest, PartsReachingPastThePictureAreCutAsSdlCutsThem) {
     freeFont(font);
 }
 
-// SDL's blits of text's glyphs one after the other, as drawString places them,
+// The reference blits of text's glyphs one after the other, as drawString places them,
 // onto the reference.
 void sdlText(SDL_Surface* reference, SDLFont* font, int x, int y, const std::string& text) {
     int cell = font->cellSize, pen = 0;
@@ -171,7 +199,7 @@ void sdlText(SDL_Surface* reference, SDLFont* font, int x, int y, const std::str
         SDL_Rect from = {(Sint16)((k % 16) * cell + (cell / 2 - w / 2)), (Sint16)((k / 16) * cell),
                          (Uint16)(w + 2), (Uint16)cell};
         SDL_Rect to = {(Sint16)(x + pen), (Sint16)y, 0, 0};
-        SDL_BlitSurface(font->image, &from, reference, &to);
+        testenv::referenceBlit(font->image, &from, reference, &to);
         pen += w;
     }
 }

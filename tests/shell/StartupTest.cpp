@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Programs.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -53,6 +54,7 @@ Child start(const std::string& dir, const Display& display = chosenDummy,
             const std::vector<Variable>& more = {}) {
     // Made before the fork: the child only sets its environment and runs the game.
     std::string runtimeDir = display.driver ? "" : testenv::makeTempDir();
+    std::string emulator = testenv::emulator();  // a cross build's qemu-user, or empty
     int fds[2];
     EXPECT_EQ(0, pipe(fds));
     pid_t pid = fork();
@@ -82,7 +84,10 @@ Child start(const std::string& dir, const Display& display = chosenDummy,
             options += ":detect_leaks=0:fast_unwind_on_malloc=1";
             setenv("ASAN_OPTIONS", options.c_str(), 1);
         }
-        execl(game.c_str(), game.c_str(), (char*)0);
+        if (!emulator.empty())
+            execl(emulator.c_str(), emulator.c_str(), game.c_str(), (char*)0);
+        else
+            execl(game.c_str(), game.c_str(), (char*)0);
         _exit(127);
     }
     close(fds[1]);

@@ -28,7 +28,6 @@ SDL_Surface* makePicture(int w, int h, int bits, Uint32 seed) {
     SDL_Surface* p = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, bits, 0xFF0000, 0xFF00, 0xFF, 0);
     Uint32 state = seed;
     for (int y = 0; y < h; y++) {
-        Uint8* row = (Uint8*)p->pixels + y * p->pitch;
         for (int x = 0; x < w; x++) {
             Uint32 r = testenv::nextRandom(state);
             Uint32 v = r >> 8 & 0xFFFFFF;
@@ -46,10 +45,7 @@ SDL_Surface* makePicture(int w, int h, int bits, Uint32 seed) {
             }
             if ((x / 9 + y / 5) % 4 == 0)
                 v = magenta;  // longer transparent runs, whole blocks of four
-            if (bits == 32)
-                ((Uint32*)row)[x] = v;
-            else
-                memcpy(row + 3 * x, &v, 3);
+            testenv::putPixel(p, x, y, bits == 32 ? v : v & 0xFFFFFF);
         }
     }
     SDL_SetColorKey(p, SDL_SRCCOLORKEY, SDL_MapRGB(p->format, 255, 0, 255));
@@ -377,11 +373,6 @@ void expectReadAsSdlReadsIt(const std::string& path) {
     SDL_FreeSurface(sdl);
 }
 
-void putLe32(std::string& bytes, size_t at, Uint32 v) {
-    for (int i = 0; i < 4; i++)
-        bytes[at + i] = (char)(v >> 8 * i & 0xFF);
-}
-
 // Every baked picture, and files of the baker's kind (read by the game itself)
 // and near it (left to SDL): sizes around the rows read at a time, the pixels
 // further on, cut short, top-down, other masks and depths.
@@ -408,18 +399,18 @@ TEST_F(KeyedBlitTest, PicturesAreReadAsSdlReadsThem) {
     struct Change { const char* what; std::string bytes; };
     std::string gap = good;  // 16 bytes between the masks and the pixels
     gap.insert(66, std::string(16, '\x5a'));
-    putLe32(gap, 10, 66 + 16);
+    testenv::putLe32(gap, 10, 66 + 16);
     std::string topDown = good;
-    putLe32(topDown, 22, (Uint32)-12);
+    testenv::putLe32(topDown, 22, (Uint32)-12);
     std::string otherMasks = good;  // red and blue swapped
-    putLe32(otherMasks, 54, 0x000000FF);
-    putLe32(otherMasks, 62, 0x00FF0000);
+    testenv::putLe32(otherMasks, 54, 0x000000FF);
+    testenv::putLe32(otherMasks, 62, 0x00FF0000);
     std::string rgb = good;  // BI_RGB: no masks needed
-    putLe32(rgb, 30, 0);
+    testenv::putLe32(rgb, 30, 0);
     std::string planes = good;
     planes[26] = 2;
     std::string tooWide = good;
-    putLe32(tooWide, 18, 5000);
+    testenv::putLe32(tooWide, 18, 5000);
     const Change changes[] = {
         {"the file as written", good},
         {"pixels 16 bytes further on", gap},

@@ -25,9 +25,7 @@ void writePicture(const std::string& path, int w, int h, Uint32 rgb, bool keyed 
     SDL_FreeSurface(s);
 }
 
-Uint32 pixelAt(SDL_Surface* s, int x, int y) {
-    return ((Uint32*)((Uint8*)s->pixels + y * s->pitch))[x] & 0xFFFFFF;
-}
+Uint32 pixelAt(SDL_Surface* s, int x, int y) { return testenv::rgbAt(s, x, y); }
 
 // The pixels of an 800 by 600 canvas that are not black.
 int litPixels(SDL_Surface* canvas) {

@@ -1,6 +1,7 @@
 // Whole frames of the benchmark world (busy, game over, pause) drawn with the
 // game's own copies, glyph blend and blackout fill, and drawn again through
-// SDL's blits and fill alone (blitThroughSdl): the same bytes, top bytes too.
+// SDL's blits and fill alone (blitThroughSdl; the glyphs too where SDL blends
+// as the game does, x86-64): the same bytes, top bytes too.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,6 +15,7 @@
 #include "platform/Scripted.h"
 #include "shell/Shell.h"
 #include "sprite/Blit.h"
+#include "support/Screen.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -40,6 +42,7 @@ protected:
 
     void TearDown() override {
         blitThroughSdl = false;
+        blendThroughSdl = false;
         freeFont(font1);
         freeFont(font2);
         freeFont(font3);
@@ -53,12 +56,16 @@ protected:
     // The screen's bytes after drawing `frame`, every row whole.
     std::vector<Uint8> drawn(bench::Frame frame, bool throughSdl) {
         blitThroughSdl = throughSdl;
+        // SDL's glyph blend only where it is the game's; elsewhere the glyph
+        // blend is checked against the game's formula (GlyphBlendTest).
+        blendThroughSdl = throughSdl && testenv::sdlBlendIsTheGames;
         // A screen of other bytes first, so that a pixel left undrawn shows.
         memset(screen->pixels, throughSdl ? 0x5A : 0xA5, (size_t)screen->pitch * screen->h);
         lvl = start;
         srand(1);
         bench::drawFrame(frame);
         blitThroughSdl = false;
+        blendThroughSdl = false;
         const Uint8* p = (const Uint8*)screen->pixels;
         return std::vector<Uint8>(p, p + (size_t)screen->pitch * screen->h);
     }

@@ -44,6 +44,11 @@ std::string bakedBmpBytes(int w, int h, const Uint32* pixels) {
     return out;
 }
 
+void putLe32(std::string& bytes, size_t at, Uint32 v) {
+    for (int i = 0; i < 4; i++)
+        bytes[at + i] = (char)(v >> 8 * i & 0xFF);
+}
+
 bool writeFileMakingFolders(const std::string& path, const std::string& bytes) {
     for (size_t p = 1; (p = path.find('/', p)) != std::string::npos; p++)
         mkdir(path.substr(0, p).c_str(), 0755);  // those already there stay

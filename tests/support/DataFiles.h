@@ -20,6 +20,10 @@ std::string bmpBytes(SDL_Surface* s);
 // (pixels holds w * h values, top row first).
 std::string bakedBmpBytes(int w, int h, const Uint32* pixels);
 
+// Writes v as the four little-endian bytes of a file word at bytes[at], as a
+// BMP header holds it.
+void putLe32(std::string& bytes, size_t at, Uint32 v);
+
 // Writes bytes to path, making the folders on the way; false if it cannot.
 bool writeFileMakingFolders(const std::string& path, const std::string& bytes);
 

@@ -12,6 +12,8 @@ std::string gameProgram() { return std::string(DREVAK_BUILD_DIR) + "/drevak"; }
 
 std::string replayTool() { return std::string(DREVAK_BUILD_DIR) + "/drevak-replay"; }
 
+std::string emulator() { return DREVAK_TEST_EMULATOR; }
+
 std::string quoted(const std::string& word) {
     std::string out = "'";
     for (char c : word)
@@ -39,8 +41,12 @@ ProgramRun runReplay(const std::string& dir, const std::string& scriptPath,
                      const std::string& toStdout) {
     // A run that does not end within a minute is killed (status 137): a script
     // the tool should have refused could otherwise run for hours.
-    return runProgram(dir, "timeout -s KILL 60 " + quoted(replayTool()) + " " + quoted(scriptPath),
-                      toStdout);
+    std::string tool = quoted(replayTool());
+    if (!emulator().empty())
+        tool = "timeout -s KILL 600 " + quoted(emulator()) + " " + tool;
+    else
+        tool = "timeout -s KILL 60 " + tool;
+    return runProgram(dir, tool + " " + quoted(scriptPath), toStdout);
 }
 
 int countLines(const std::string& text) {

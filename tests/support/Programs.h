@@ -18,6 +18,10 @@ struct ProgramRun {
 std::string gameProgram();
 std::string replayTool();
 
+// The emulator that runs this build's programs (a cross build's qemu-user, from
+// CMAKE_CROSSCOMPILING_EMULATOR, one program); empty for a native build.
+std::string emulator();
+
 // word in single quotes for the shell, so that it stays one word whatever it holds.
 std::string quoted(const std::string& word);
 
@@ -27,8 +31,9 @@ std::string quoted(const std::string& word);
 ProgramRun runProgram(const std::string& dir, const std::string& command,
                       const std::string& toStdout = "");
 
-// Runs the replay tool on the script file at scriptPath, in the folder dir;
-// killed if it runs for over a minute.
+// Runs the replay tool on the script file at scriptPath, in the folder dir
+// (through the emulator of a cross build); killed if it runs for over a
+// minute, ten under an emulator.
 ProgramRun runReplay(const std::string& dir, const std::string& scriptPath,
                      const std::string& toStdout = "");
 

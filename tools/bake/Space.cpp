@@ -341,9 +341,13 @@ void makeBigExplosion(Canvas& c, int stage) {
     Rng rng;
     rng.init(stage ? 88 : 44);
     if (stage == 1)
-        for (int k = 0; k < 16; k++)
-            shard(c, rng.range(10, 140), rng.range(10, 190), rng.range(2, 5), rng.range(0, pi), 0.42f, 0.5f,
-                  0.6f);
+        for (int k = 0; k < 16; k++) {
+            // Drawn one at a time, in the order the shards were first made
+            // with (the angle first): argument order is the compiler's choice.
+            float angle = rng.range(0, pi), size = rng.range(2, 5);
+            float y = rng.range(10, 190), x = rng.range(10, 140);
+            shard(c, x, y, size, angle, 0.42f, 0.5f, 0.6f);
+        }
     int i = 0;
     for (const Blast& b : blasts) {
         float grow = stage ? 1.35f : 1.0f;
