@@ -16,3 +16,13 @@ add_test(NAME package_fresh_system
 # 77: not root, which chroot and the root's mounts need.
 set_tests_properties(package_fresh_system PROPERTIES LABELS package TIMEOUT 900 RUN_SERIAL TRUE
   FIXTURES_REQUIRED drevak_deb SKIP_RETURN_CODE 77)
+
+# The packaging tools' own checks, quick and needing neither root, a display
+# nor the network, so make test and the package build run them: build-deb
+# refuses output folders it did not make, the bootstrap waits for another
+# apt, and a failed start check stops what it started.
+add_test(NAME build_deb_output_folder
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/package/build-deb-test.sh ${CMAKE_SOURCE_DIR})
+add_test(NAME game_checks_stop_a_failed_start
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/package/game-checks-test.sh)
+set_tests_properties(build_deb_output_folder game_checks_stop_a_failed_start PROPERTIES TIMEOUT 60)
