@@ -26,3 +26,6 @@ add_test(NAME build_deb_output_folder
 add_test(NAME game_checks_stop_a_failed_start
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/package/game-checks-test.sh)
 set_tests_properties(build_deb_output_folder game_checks_stop_a_failed_start PROPERTIES TIMEOUT 60)
+add_test(NAME bootstrap_waits_for_apt_locks
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/package/bootstrap-test.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(bootstrap_waits_for_apt_locks PROPERTIES TIMEOUT 60)
