@@ -12,6 +12,12 @@ option(DREVAK_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 # without SSE2 runs them, built on x86-64 too so that they are tested (make test-scalar).
 option(DREVAK_SCALAR "Build the plain pixel loops instead of the SSE2 ones" OFF)
 
+# A baker built for the build machine (its drevak-bake), for a cross build:
+# when set, it bakes the data and the target's own baker is built only for
+# the tests, so the target needs neither FreeType nor librsvg.
+set(DREVAK_BAKER "" CACHE FILEPATH
+  "drevak-bake built for the build machine; when set, it bakes the data instead of the target's baker")
+
 # ImageMagick's convert: the art sheet, the README's screenshots and the
 # real-display and install tests.
 set(DREVAK_CONVERT /usr/bin/convert CACHE FILEPATH "ImageMagick convert")
