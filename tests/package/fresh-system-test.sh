@@ -36,9 +36,11 @@ problem() {
     echo "FAIL: $*" >&2
     problems=$((problems + 1))
 }
-# Jobs of their own, so that a SIGINT sent to one is not ignored as sh
-# ignores it for plain background commands.
-set -m
+# Run through this, a command has SIGINT and SIGQUIT as a terminal gives
+# them: sh starts a background command with both ignored, which a script
+# cannot undo. (Called directly, not from a function, so that $! is the
+# command's own process id.)
+signals_as_in_a_terminal='$SIG{INT} = $SIG{QUIT} = "DEFAULT"; exec @ARGV or die "exec: $!"'
 
 # --- No network ---------------------------------------------------------------
 # case | the cache folder ("" for the user's, which holds the root that
@@ -125,7 +127,7 @@ while IFS='|' read -r signal want; do
     cache=$tmp/cache-$signal
     mkdir -p "$tmp/scratch"
     : >"$tmp/connections"
-    env XDG_CACHE_HOME="$cache" TMPDIR="$tmp/scratch" DREVAK_DEBIAN_ARCHIVE="http://127.0.0.1:$port" \
+    perl -e "$signals_as_in_a_terminal" env XDG_CACHE_HOME="$cache" TMPDIR="$tmp/scratch" DREVAK_DEBIAN_ARCHIVE="http://127.0.0.1:$port" \
         sh "$fresh" "$debs" "$replay" "$convert" >"$tmp/out" 2>"$tmp/err" </dev/null &
     run=$!
     # Until mmdebstrap's apt asks the archive for something.
@@ -161,7 +163,14 @@ while IFS='|' read -r signal want; do
     sleep 0.5
     # (The first digit in brackets, so that grep's own command line does not match.)
     still=$(grep -l "127\.0\.0\.1:[${port%"${port#?}"}]${port#?}" /proc/[0-9]*/cmdline 2>/dev/null)
-    [ -z "$still" ] || problem "SIG$signal: processes still run: $(for f in $still; do tr '\0' ' ' <"$f"; echo; done | head -c 400)"
+    if [ -n "$still" ]; then
+        problem "SIG$signal: processes still run: $(for f in $still; do tr '\0' ' ' <"$f"; echo; done | head -c 400)"
+        # They are this test's: the run it started left them.
+        for f in $still; do
+            pid=${f#/proc/}
+            kill -KILL "${pid%/cmdline}" 2>/dev/null
+        done
+    fi
     rm -rf --one-file-system "$tmp/scratch" "$cache"
 done <"$tmp/signals"
 
