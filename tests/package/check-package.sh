@@ -163,6 +163,7 @@ drevak-data f usr/share/games/drevak/font2/font.ini
 drevak-data f usr/share/games/drevak/font2/font.raw
 drevak-data f usr/share/doc/drevak-data/changelog.Debian.gz
 drevak-data f usr/share/doc/drevak-data/copyright
+drevak-data f usr/share/lintian/overrides/drevak-data
 LIST
     baked=$(ls -d "$out"/src/obj-*/data/Graphics)
     (cd "$baked" && find . -type f | sed 's|^\./|drevak-data f usr/share/games/drevak/Graphics/|')
