@@ -12,11 +12,7 @@ set -u
 repo=$1
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/drevak-bootstrap-test.XXXXXX") || exit 1
 trap 'rm -rf "$tmp"' EXIT
-problems=0
-problem() {
-    echo "FAIL: $*" >&2
-    problems=$((problems + 1))
-}
+. "$(dirname "$0")/../support/game-checks.sh"
 
 mkdir "$tmp/bin"
 # Every package is missing.
@@ -66,25 +62,21 @@ while IFS='|' read -r label settings want updates installs lock; do
         sh "$repo/tools/bootstrap" test >"$tmp/$n/out" 2>"$tmp/$n/err" </dev/null
     status=$?
     case $want in
-    0) [ "$status" = 0 ] || problem "$label: status $status, expected 0; stderr: $(head -c 800 "$tmp/$n/err")" ;;
-    *) [ "$status" != 0 ] || problem "$label: status 0, expected a failure" ;;
+    0) [ "$status" = 0 ] || fail "$label: status $status, expected 0; stderr: $(head -c 800 "$tmp/$n/err")" ;;
+    *) [ "$status" != 0 ] || fail "$label: status 0, expected a failure" ;;
     esac
     for action in update install; do
         eval "expected=\$${action}s"
         got=$(cat "$tmp/$n/calls-$action" 2>/dev/null | wc -l)
-        [ "$got" = "$expected" ] || problem "$label: apt-get $action ran $got times, expected $expected"
+        [ "$got" = "$expected" ] || fail "$label: apt-get $action ran $got times, expected $expected"
     done
     waiting=$(grep -h 'waiting' "$tmp/$n/out" "$tmp/$n/err")
     if [ -n "$lock" ]; then
         [ "$(printf '%s\n' "$waiting" | wc -l)" = 1 ] && printf '%s\n' "$waiting" | grep -q "for another apt.*$lock" ||
-            problem "$label: expected one line saying it waits for another apt holding $lock, got: $waiting"
+            fail "$label: expected one line saying it waits for another apt holding $lock, got: $waiting"
     else
-        [ -z "$waiting" ] || problem "$label: said it waits, with no lock held: $waiting"
+        [ -z "$waiting" ] || fail "$label: said it waits, with no lock held: $waiting"
     fi
 done <"$tmp/cases"
 
-if [ "$problems" -gt 0 ]; then
-    echo "$problems check(s) failed" >&2
-    exit 1
-fi
-echo "bootstrap test: all checks passed"
+finish "bootstrap test"

@@ -11,11 +11,7 @@ set -u
 repo=$1
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/drevak-build-deb.XXXXXX") || exit 1
 trap 'rm -rf "$tmp"' EXIT
-problems=0
-problem() {
-    echo "FAIL: $*" >&2
-    problems=$((problems + 1))
-}
+. "$(dirname "$0")/../support/game-checks.sh"
 
 # Stand-ins: the build "makes" the package where dpkg-buildpackage puts it
 # (beside the source folder), lintian finds nothing.
@@ -61,28 +57,24 @@ while IFS='|' read -r label make given run_in; do
     (cd "$tmp/$n/$run_in" && build_deb "$given" 1) >"$tmp/out" 2>"$tmp/err" </dev/null
     status=$?
     snapshot "$tmp/$n" >"$tmp/after"
-    [ "$status" != 0 ] || problem "$label: accepted (status 0)"
+    [ "$status" != 0 ] || fail "$label: accepted (status 0)"
     cmp -s "$tmp/before" "$tmp/after" ||
-        problem "$label: the folder changed: $(diff "$tmp/before" "$tmp/after" | head -n 5 | tr '\n' ' ')"
+        fail "$label: the folder changed: $(diff "$tmp/before" "$tmp/after" | head -n 5 | tr '\n' ' ')"
     lines=$(wc -l <"$tmp/err")
     [ "$lines" = 1 ] && grep -q 'not made by build-deb' "$tmp/err" ||
-        problem "$label: expected one line saying the folder is not build-deb's, got $lines: $(head -c 500 "$tmp/err")"
+        fail "$label: expected one line saying the folder is not build-deb's, got $lines: $(head -c 500 "$tmp/err")"
 done <"$tmp/cases"
 
 # A new folder is made and marked; built into again, its old copy and
 # packages are replaced.
 (cd "$tmp" && build_deb new/out 1) >"$tmp/out" 2>"$tmp/err" </dev/null ||
-    problem "a new folder: refused: $(cat "$tmp/err")"
+    fail "a new folder: refused: $(cat "$tmp/err")"
 set -- "$tmp"/new/out/drevak_*.deb
-[ -f "$1" ] || problem "a new folder: no package made: $(ls -A "$tmp/new/out" 2>&1)"
+[ -f "$1" ] || fail "a new folder: no package made: $(ls -A "$tmp/new/out" 2>&1)"
 echo stale >"$tmp/new/out/src/stale-file"
 (cd "$tmp" && build_deb new/out 1) >"$tmp/out" 2>"$tmp/err" </dev/null ||
-    problem "the folder it made: refused the second time: $(cat "$tmp/err")"
-[ -e "$tmp/new/out/src/stale-file" ] && problem "the folder it made: the old copy was kept"
-[ -f "$tmp/new/out/src/debian/control" ] || problem "the folder it made: no new copy of the tree in src/"
+    fail "the folder it made: refused the second time: $(cat "$tmp/err")"
+[ -e "$tmp/new/out/src/stale-file" ] && fail "the folder it made: the old copy was kept"
+[ -f "$tmp/new/out/src/debian/control" ] || fail "the folder it made: no new copy of the tree in src/"
 
-if [ "$problems" -gt 0 ]; then
-    echo "$problems check(s) failed" >&2
-    exit 1
-fi
-echo "build-deb test: all checks passed"
+finish "build-deb test"

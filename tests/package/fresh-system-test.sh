@@ -31,11 +31,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
-problems=0
-problem() {
-    echo "FAIL: $*" >&2
-    problems=$((problems + 1))
-}
+. "$(dirname "$0")/../support/game-checks.sh"
 # Run through this, a command has SIGINT and SIGQUIT as a terminal gives
 # them: sh starts a background command with both ignored, which a script
 # cannot undo. (Called directly, not from a function, so that $! is the
@@ -53,14 +49,14 @@ while IFS='|' read -r label cache; do
     env ${cache:+XDG_CACHE_HOME=$cache} TMPDIR="$tmp/scratch" \
         unshare --net sh "$fresh" "$debs" "$replay" "$convert" >"$tmp/out" 2>"$tmp/err" </dev/null
     status=$?
-    [ "$status" = 77 ] || problem "no network, $label: status $status, expected 77 (skipped); stderr: $(tail -n 3 "$tmp/err")"
+    [ "$status" = 77 ] || fail "no network, $label: status $status, expected 77 (skipped); stderr: $(tail -n 3 "$tmp/err")"
     grep -q "skipped: Debian's archive .* cannot be reached.*no network?" "$tmp/out" ||
-        problem "no network, $label: no line naming the network; stdout: $(tail -n 3 "$tmp/out")"
+        fail "no network, $label: no line naming the network; stdout: $(tail -n 3 "$tmp/out")"
     left=$(ls -A "$tmp/scratch")
-    [ -z "$left" ] || problem "no network, $label: left in its scratch folder: $left"
+    [ -z "$left" ] || fail "no network, $label: left in its scratch folder: $left"
     if [ -n "$cache" ]; then
         left=$(ls -A "$cache/drevak" 2>/dev/null)
-        [ -z "$left" ] || problem "no network, $label: left in the cache: $left"
+        [ -z "$left" ] || fail "no network, $label: left in the cache: $left"
     fi
     rm -rf --one-file-system "$tmp/scratch"
 done <"$tmp/network-cases"
@@ -94,7 +90,7 @@ $tmp/scratch/drevak-fresh.unmarked|yes"
 printf '%s\n' "$kept" >"$tmp/kept"
 while IFS='|' read -r path want; do
     if [ -e "$path" ]; then got=yes; else got=no; fi
-    [ "$got" = "$want" ] || problem "leftovers: $path kept: $got, expected $want"
+    [ "$got" = "$want" ] || fail "leftovers: $path kept: $got, expected $want"
 done <"$tmp/kept"
 kill "$sleeper" 2>/dev/null
 sleeper=""
@@ -137,7 +133,7 @@ while IFS='|' read -r signal want; do
         sleep 0.1
     done
     if [ ! -s "$tmp/connections" ]; then
-        problem "SIG$signal: mmdebstrap never asked the archive; stdout: $(tail -n 3 "$tmp/out"); stderr: $(tail -n 3 "$tmp/err")"
+        fail "SIG$signal: mmdebstrap never asked the archive; stdout: $(tail -n 3 "$tmp/out"); stderr: $(tail -n 3 "$tmp/err")"
         kill -KILL "$run" 2>/dev/null
         wait "$run"
         continue
@@ -149,22 +145,22 @@ while IFS='|' read -r signal want; do
         sleep 0.1
     done
     if kill -0 "$run" 2>/dev/null; then
-        problem "SIG$signal: still running 20 s after the signal"
+        fail "SIG$signal: still running 20 s after the signal"
         kill -KILL "$run" 2>/dev/null
     fi
     wait "$run"
     status=$?
-    [ "$status" = "$want" ] || problem "SIG$signal: status $status, expected $want"
+    [ "$status" = "$want" ] || fail "SIG$signal: status $status, expected $want"
     left=$(ls -A "$tmp/scratch")
-    [ -z "$left" ] || problem "SIG$signal: left in its scratch folder: $left"
+    [ -z "$left" ] || fail "SIG$signal: left in its scratch folder: $left"
     left=$(ls -A "$cache/drevak" 2>/dev/null)
-    [ -z "$left" ] || problem "SIG$signal: left in the cache: $left"
+    [ -z "$left" ] || fail "SIG$signal: left in the cache: $left"
     # No process of that run is left (mmdebstrap names the archive).
     sleep 0.5
     # (The first digit in brackets, so that grep's own command line does not match.)
     still=$(grep -l "127\.0\.0\.1:[${port%"${port#?}"}]${port#?}" /proc/[0-9]*/cmdline 2>/dev/null)
     if [ -n "$still" ]; then
-        problem "SIG$signal: processes still run: $(for f in $still; do tr '\0' ' ' <"$f"; echo; done | head -c 400)"
+        fail "SIG$signal: processes still run: $(for f in $still; do tr '\0' ' ' <"$f"; echo; done | head -c 400)"
         # They are this test's: the run it started left them.
         for f in $still; do
             pid=${f#/proc/}
@@ -174,8 +170,4 @@ while IFS='|' read -r signal want; do
     rm -rf --one-file-system "$tmp/scratch" "$cache"
 done <"$tmp/signals"
 
-if [ "$problems" -gt 0 ]; then
-    echo "$problems check(s) failed" >&2
-    exit 1
-fi
-echo "fresh-system faults test: all checks passed"
+finish "fresh-system faults test"
