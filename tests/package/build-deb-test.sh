@@ -77,4 +77,17 @@ echo stale >"$tmp/new/out/src/stale-file"
 [ -e "$tmp/new/out/src/stale-file" ] && fail "the folder it made: the old copy was kept"
 [ -f "$tmp/new/out/src/debian/control" ] || fail "the folder it made: no new copy of the tree in src/"
 
+# A tree unpacked inside an ignored folder of another checkout (as the package
+# build's own copy is, when the tests run in it) is copied whole, not as the
+# outer checkout's (empty) list of files. (A package build has no git: then
+# there is no checkout to be inside.)
+if command -v git >/dev/null 2>&1; then
+    mkdir -p "$tmp/outer/inner"
+    git -C "$tmp/outer" init -q && echo /inner/ >"$tmp/outer/.gitignore"
+    (cd "$repo" && tar --exclude='./build*' --exclude='./obj-*' --exclude=./.git -cf - .) | tar -C "$tmp/outer/inner" -xf -
+    (cd "$tmp" && PATH="$tmp/bin:$PATH" "$tmp/outer/inner/tools/build-deb" nested 1) >"$tmp/out" 2>"$tmp/err" </dev/null ||
+        fail "a tree inside another checkout: the build failed: $(tail -n 3 "$tmp/err")"
+    [ -f "$tmp/nested/src/debian/control" ] || fail "a tree inside another checkout: its copy in src/ holds no debian/control"
+fi
+
 finish "build-deb test"
