@@ -46,9 +46,11 @@ no root cached|$tmp/empty-cache"
 printf '%s\n' "$cases" >"$tmp/network-cases"
 while IFS='|' read -r label cache; do
     mkdir -p "$tmp/scratch"
+    started=$(date +%s)
     env ${cache:+XDG_CACHE_HOME=$cache} TMPDIR="$tmp/scratch" \
         unshare --net sh "$fresh" "$debs" "$replay" "$convert" >"$tmp/out" 2>"$tmp/err" </dev/null
     status=$?
+    echo "fresh-system faults: no network, $label: status $status after $(($(date +%s) - started)) s"
     [ "$status" = 77 ] || fail "no network, $label: status $status, expected 77 (skipped); stderr: $(tail -n 3 "$tmp/err")"
     grep -q "skipped: Debian's archive .* cannot be reached.*no network?" "$tmp/out" ||
         fail "no network, $label: no line naming the network; stdout: $(tail -n 3 "$tmp/out")"
@@ -68,7 +70,7 @@ done <"$tmp/network-cases"
 sh -c 'exit 0' &
 wait $!
 dead=$!
-sh -c 'sleep 60; :' fresh-system.sh &
+perl -e '$0 = "sh fresh-system.sh (a run that goes on)"; sleep 60' </dev/null >/dev/null 2>&1 &
 sleeper=$!
 cache=$tmp/stale-cache
 mkdir -p "$cache/drevak" "$tmp/scratch/drevak-fresh.dead" "$tmp/scratch/drevak-fresh.live" \
@@ -123,6 +125,7 @@ while IFS='|' read -r signal want; do
     cache=$tmp/cache-$signal
     mkdir -p "$tmp/scratch"
     : >"$tmp/connections"
+    started=$(date +%s)
     perl -e "$signals_as_in_a_terminal" env XDG_CACHE_HOME="$cache" TMPDIR="$tmp/scratch" DREVAK_DEBIAN_ARCHIVE="http://127.0.0.1:$port" \
         sh "$fresh" "$debs" "$replay" "$convert" >"$tmp/out" 2>"$tmp/err" </dev/null &
     run=$!
@@ -138,7 +141,9 @@ while IFS='|' read -r signal want; do
         wait "$run"
         continue
     fi
+    echo "fresh-system faults: SIG$signal: mmdebstrap asked the archive after $(($(date +%s) - started)) s"
     kill -"$signal" "$run"
+    signalled=$(date +%s%N)
     # It stops within a few seconds; 20 s are allowed for a busy machine.
     for i in $(seq 1 200); do
         kill -0 "$run" 2>/dev/null || break
@@ -150,6 +155,7 @@ while IFS='|' read -r signal want; do
     fi
     wait "$run"
     status=$?
+    echo "fresh-system faults: SIG$signal: ended $(( ($(date +%s%N) - signalled) / 1000000 )) ms after the signal, status $status"
     [ "$status" = "$want" ] || fail "SIG$signal: status $status, expected $want"
     left=$(ls -A "$tmp/scratch")
     [ -z "$left" ] || fail "SIG$signal: left in its scratch folder: $left"
