@@ -171,9 +171,10 @@ bench: bootstrap
 	bench/flips $(BENCH_BUILD)
 	bench/display $(BENCH_BUILD)
 
-# Debian package: built unsigned from a copy of the tree in $(DEB_BUILD)/src
-# (never from a build folder of the tree), checked by lintian; the package
-# lands in $(DEB_BUILD)/: sudo apt install ./$(DEB_BUILD)/drevak_*.deb
+# Debian packages: built unsigned from a copy of the tree in $(DEB_BUILD)/src
+# (never from a build folder of the tree), checked by lintian; the game and its
+# data land in $(DEB_BUILD)/, a folder tools/build-deb made itself:
+# sudo apt install ./$(DEB_BUILD)/drevak_*.deb ./$(DEB_BUILD)/drevak-data_*.deb
 DEB_BUILD ?= build-deb
 
 .PHONY: deb test-package

@@ -1,11 +1,12 @@
 #!/bin/sh
-# Builds the Debian package with tools/build-deb into a scratch folder, holds
-# lintian's report to the tags listed below, checks the package's version and
-# file list against the games layout, unpacks it into a scratch root and starts
+# Builds the Debian packages (drevak, the game, and drevak-data, its pictures
+# and fonts) with tools/build-deb into a scratch folder, holds lintian's report
+# to the tags listed below, checks the packages' versions, relations and file
+# lists against the games layout, unpacks both into a scratch root and starts
 # the unpacked game from another folder. Nothing is installed on the machine.
 # Usage: check-package.sh SOURCE_DIR VERSION [KEEP_DIR]
-# With KEEP_DIR, the package that passed is left there for the fresh-system
-# test (fresh-system.sh); an older one there is removed first.
+# With KEEP_DIR, the two packages that passed are left there for the
+# fresh-system test (fresh-system.sh); older ones there are removed first.
 set -u
 
 repo=$1
@@ -27,7 +28,7 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 if [ -n "$keep" ]; then
     mkdir -p "$keep" || fatal "cannot make $keep"
-    rm -f "$keep"/drevak_*.deb
+    rm -f "$keep"/drevak_*.deb "$keep"/drevak-data_*.deb
 fi
 
 # --- Build ----------------------------------------------------------------
@@ -41,8 +42,11 @@ if ! "$repo/tools/build-deb" "$out" "$jobs" >"$tmp/build-deb.log" 2>&1; then
 fi
 arch=$(dpkg-architecture -q DEB_HOST_ARCH)
 deb=$out/drevak_${version}-1_${arch}.deb
+data_deb=$out/drevak-data_${version}-1_all.deb
 changes=$out/drevak_${version}-1_${arch}.changes
-[ -f "$deb" ] || fatal "no package $deb; made: $(ls "$out")"
+for made in "$deb" "$data_deb"; do
+    [ -f "$made" ] || fatal "no package $made; made: $(ls "$out")"
+done
 
 # The build works on a copy: the working tree is as it was, and what the
 # build leaves in its copy is all ignored by git, so a build run in the tree
@@ -63,9 +67,9 @@ not_ignored=$(comm -23 "$tmp/left-files" "$tmp/ignored-files" | head -n 5)
 # and any other tag, fails. A listed tag that is no longer reported fails
 # too, so the list stays true.
 # I|O (info, overridden) | package | tag | reason
-allowed='I|drevak|arch-dep-package-has-big-usr-share|the 12 MB of pictures are baked by the same build; one package keeps the install a single file
-I|drevak source|debian-watch-file-is-missing|there is no upstream release location to watch yet
-O|drevak|initial-upload-closes-no-bugs|not uploaded to Debian, so there is no bug to close (overridden in debian/drevak.lintian-overrides)'
+allowed='I|drevak source|debian-watch-file-is-missing|there is no upstream release location to watch yet
+O|drevak|initial-upload-closes-no-bugs|not uploaded to Debian, so there is no bug to close (overridden in debian/drevak.lintian-overrides)
+O|drevak-data|initial-upload-closes-no-bugs|the same, for the data (overridden in debian/drevak-data.lintian-overrides)'
 
 lintian --display-info --show-overrides "$changes" >"$tmp/lintian.txt" 2>"$tmp/lintian.err"
 grep -v '^running with root privileges is not recommended!$' "$tmp/lintian.err" >"$tmp/lintian.err2"
@@ -89,9 +93,18 @@ done >"$tmp/stale.txt"
 [ -s "$tmp/stale.txt" ] && fail "$(cat "$tmp/stale.txt")"
 
 # --- Version: the one set in CMake ----------------------------------------
-got=$(dpkg-deb -f "$deb" Version)
-[ "$got" = "$version-1" ] || fail "package version $got, expected $version-1 (CMake project version $version)"
-[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section), expected games"
+for made in "$deb" "$data_deb"; do
+    got=$(dpkg-deb -f "$made" Version)
+    [ "$got" = "$version-1" ] || fail "$(basename "$made"): version $got, expected $version-1 (CMake project version $version)"
+    [ "$(dpkg-deb -f "$made" Section)" = games ] || fail "$(basename "$made"): section $(dpkg-deb -f "$made" Section), expected games"
+done
+# The data, the same on every architecture, once: one package for all, which
+# the game needs at exactly its own version (the pictures and fonts of
+# another version may not fit it).
+[ "$(dpkg-deb -f "$data_deb" Architecture)" = all ] ||
+    fail "drevak-data is for $(dpkg-deb -f "$data_deb" Architecture), expected all"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] ||
+    fail "drevak is for $(dpkg-deb -f "$deb" Architecture), expected $arch"
 # The libraries the game links (shlibs), and SDL 1.2 as sdl12-compat: the
 # shim, which takes the place of the classic library in Debian 12 and is
 # provided by libsdl1.2debian from Debian 13 on.
@@ -102,57 +115,70 @@ case $depends in
 esac
 printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//' | grep -qx 'libsdl1.2-compat-shim' ||
     fail "Depends does not name libsdl1.2-compat-shim on its own (apt would pick the classic SDL 1.2): $depends"
+printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//' | grep -qxF "drevak-data (= $version-1)" ||
+    fail "Depends does not name drevak-data (= $version-1): $depends"
 
-# --- File list ------------------------------------------------------------
-# dpkg-deb -c: mode owner size date time ./path. Kinds: x executable file,
-# f plain file, l link, d folder.
-dpkg-deb -c "$deb" >"$tmp/contents.txt" || fatal "dpkg-deb -c failed"
-awk '{
-    path = $6; sub(/^\.\//, "", path); sub(/\/$/, "", path)
-    kind = substr($1, 1, 1)
-    if (kind == "-") kind = (substr($1, 4, 1) == "x") ? "x" : "f"
-    if (kind != "d") print kind, path
-}' "$tmp/contents.txt" | sort >"$tmp/got-files"
-owners=$(awk '$2 != "root/root" { print $6 " " $2 }' "$tmp/contents.txt")
-[ -z "$owners" ] || fail "files not owned by root/root: $owners"
+# --- File lists -----------------------------------------------------------
+# dpkg-deb -c: mode owner size date time ./path. Listed as PACKAGE KIND PATH;
+# kinds: x executable file, f plain file, l link, d folder.
+: >"$tmp/got-files"
+for made in "$deb" "$data_deb"; do
+    package=$(dpkg-deb -f "$made" Package)
+    dpkg-deb -c "$made" >"$tmp/contents.txt" || fatal "dpkg-deb -c $made failed"
+    awk -v package="$package" '{
+        path = $6; sub(/^\.\//, "", path); sub(/\/$/, "", path)
+        kind = substr($1, 1, 1)
+        if (kind == "-") kind = (substr($1, 4, 1) == "x") ? "x" : "f"
+        if (kind != "d") print package, kind, path
+    }' "$tmp/contents.txt" >>"$tmp/got-files"
+    owners=$(awk '$2 != "root/root" { print $6 " " $2 }' "$tmp/contents.txt")
+    [ -z "$owners" ] || fail "$package: files not owned by root/root: $owners"
+done
+sort -o "$tmp/got-files" "$tmp/got-files"
 
-# Everything the package holds, by kind: the pictures are every file that the
-# build baked; the rest is listed.
+# Everything each package holds, by kind: the pictures are every file that
+# the build baked; the rest is listed. The game's package holds nothing of
+# the data folder, the data's nothing but it and its papers.
 {
     cat <<'LIST'
-x usr/games/drevak
-x usr/lib/games/drevak/drevak
-f usr/share/games/drevak/font1/font.dat
-f usr/share/games/drevak/font1/font.ini
-f usr/share/games/drevak/font1/font.raw
-f usr/share/games/drevak/font2/font.dat
-f usr/share/games/drevak/font2/font.ini
-f usr/share/games/drevak/font2/font.raw
-f usr/share/applications/drevak.desktop
-f usr/share/metainfo/drevak.metainfo.xml
-f usr/share/man/man6/drevak.6.gz
-f usr/share/doc/drevak/README.md.gz
-f usr/share/doc/drevak/changelog.Debian.gz
-f usr/share/doc/drevak/copyright
-f usr/share/lintian/overrides/drevak
-f usr/share/icons/hicolor/32x32/apps/drevak.png
-f usr/share/icons/hicolor/48x48/apps/drevak.png
-f usr/share/icons/hicolor/64x64/apps/drevak.png
-f usr/share/icons/hicolor/128x128/apps/drevak.png
-f usr/share/icons/hicolor/256x256/apps/drevak.png
+drevak x usr/games/drevak
+drevak x usr/lib/games/drevak/drevak
+drevak f usr/share/applications/drevak.desktop
+drevak f usr/share/metainfo/drevak.metainfo.xml
+drevak f usr/share/man/man6/drevak.6.gz
+drevak f usr/share/doc/drevak/README.md.gz
+drevak f usr/share/doc/drevak/changelog.Debian.gz
+drevak f usr/share/doc/drevak/copyright
+drevak f usr/share/lintian/overrides/drevak
+drevak f usr/share/icons/hicolor/32x32/apps/drevak.png
+drevak f usr/share/icons/hicolor/48x48/apps/drevak.png
+drevak f usr/share/icons/hicolor/64x64/apps/drevak.png
+drevak f usr/share/icons/hicolor/128x128/apps/drevak.png
+drevak f usr/share/icons/hicolor/256x256/apps/drevak.png
+drevak-data f usr/share/games/drevak/font1/font.dat
+drevak-data f usr/share/games/drevak/font1/font.ini
+drevak-data f usr/share/games/drevak/font1/font.raw
+drevak-data f usr/share/games/drevak/font2/font.dat
+drevak-data f usr/share/games/drevak/font2/font.ini
+drevak-data f usr/share/games/drevak/font2/font.raw
+drevak-data f usr/share/doc/drevak-data/changelog.Debian.gz
+drevak-data f usr/share/doc/drevak-data/copyright
+drevak-data f usr/share/lintian/overrides/drevak-data
 LIST
     baked=$(ls -d "$out"/src/obj-*/data/Graphics)
-    (cd "$baked" && find . -type f | sed 's|^\./|f usr/share/games/drevak/Graphics/|')
+    (cd "$baked" && find . -type f | sed 's|^\./|drevak-data f usr/share/games/drevak/Graphics/|')
 } | sort >"$tmp/want-files"
 grep -q 'Graphics/player1.bmp$' "$tmp/want-files" || fail "the build baked no Graphics/player1.bmp"
 missing=$(comm -23 "$tmp/want-files" "$tmp/got-files")
 extra=$(comm -13 "$tmp/want-files" "$tmp/got-files")
-[ -z "$missing" ] || fail "missing from the package (or of another kind): $missing"
-[ -z "$extra" ] || fail "in the package but not in the layout: $extra"
+[ -z "$missing" ] || fail "missing from the packages (or in the other one, or of another kind): $missing"
+[ -z "$extra" ] || fail "in the packages but not in the layout: $extra"
 
 # --- Unpacked: texts that name the layout and the version ------------------
 root=$tmp/root
-dpkg-deb -x "$deb" "$root" || fatal "dpkg-deb -x failed"
+for made in "$deb" "$data_deb"; do
+    dpkg-deb -x "$made" "$root" || fatal "dpkg-deb -x $made failed"
+done
 
 zcat "$root/usr/share/man/man6/drevak.6.gz" >"$tmp/drevak.6"
 for text in ".TH DREVAK 6 .* \"drevak $version\"" '^\.I /usr/share/games/drevak/$' \
@@ -199,6 +225,6 @@ data=$(readlink -f "$root/usr/share/games/drevak")
 game_started game "$game" "$data" && runs_until_asked_to_quit game
 
 if [ -n "$keep" ] && [ "$failures" -eq 0 ]; then
-    cp "$deb" "$keep/" || fatal "cannot keep the package in $keep"
+    cp "$deb" "$data_deb" "$keep/" || fatal "cannot keep the packages in $keep"
 fi
-finish "package test ($(basename "$deb"))"
+finish "package test ($(basename "$deb"), $(basename "$data_deb"))"

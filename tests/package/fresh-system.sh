@@ -1,42 +1,69 @@
 #!/bin/sh
 # Package test on a fresh system: a minimal Debian 12 root made with mmdebstrap
 # (kept as a tarball in the user's cache, made again when missing), the
-# package installed there with apt as a new user would, then played by an
+# two packages (drevak and drevak-data) installed there with apt as a new
+# user would, then played by an
 # ordinary user under Xvfb and openbox from that root. Checks that the SDL
 # library loaded is sdl12-compat, that the title fills a 1280x1024 screen,
 # that nothing is written to stderr, that Escape ends the game with status 0,
 # that without a display it says so on one line with status 1, and that
-# apt-get remove --purge leaves no file of the package.
-# Usage: fresh-system.sh DEB REPLAY CONVERT
-#   DEB     the package, drevak_VERSION_ARCH.deb, or a folder that holds one
+# apt-get remove --purge of both leaves no file of either.
+# Usage: fresh-system.sh DEBS REPLAY CONVERT
+#   DEBS    the folder that holds drevak_VERSION_ARCH.deb and drevak-data_VERSION_all.deb
 #   REPLAY  the replay tool, which draws the reference title frame from the
 #           installed package's own data
 #   CONVERT ImageMagick's convert (the build's DREVAK_CONVERT), for the screenshot
 # Needs root (chroot and mounts); it touches nothing of the machine but its
-# scratch folder and the cache. Exit 77 (skipped) when not root.
+# scratch folder and the cache. Exit 77 (skipped) when not root, and when
+# Debian's archive cannot be reached (no network): the reason is printed.
+# A signal (SIGTERM, SIGINT, SIGHUP) ends it within a second or two, at any
+# stage, with what it made removed; leftovers of a run that was killed
+# outright (a half-made root in the cache, a scratch folder) are removed by
+# the next run. DREVAK_DEBIAN_ARCHIVE (default http://deb.debian.org) is the
+# archive's address, for the test of this test.
 set -u
 
+# Inside the namespace: --inside GAME_DEB DATA_DEB REPLAY CONVERT TMP, the
+# packages' paths in the root.
 if [ "${1:-}" = --inside ]; then
     inside=yes
+    game_deb=$2
+    data_deb=$3
+    shift 3
+    tmp=$3
+else
+    deb=$1
     shift
 fi
-deb=$1
-replay=$2
-convert=$3
+replay=$1
+convert=$2
 here=$(CDPATH='' cd -- "$(dirname -- "$0")" && pwd)
 
 # The root: Debian 12 with only what the test itself needs to drive a desktop
 # (a virtual X server, a window manager, xdotool). The package brings the rest.
 # The recipe names the cached tarball, so a changed recipe makes a new one.
 suite=bookworm
-mirror=http://deb.debian.org/debian
-sources="deb $mirror $suite main|deb $mirror $suite-updates main|deb http://deb.debian.org/debian-security $suite-security main"
+archive=${DREVAK_DEBIAN_ARCHIVE:-http://deb.debian.org}
+mirror=$archive/debian
+sources="deb $mirror $suite main|deb $mirror $suite-updates main|deb $archive/debian-security $suite-security main"
 root_packages=xvfb,openbox,xdotool
 recipe="minbase $suite $root_packages $sources"
 display_size=1280x1024
 player=player
 
 . "$here/../support/game-checks.sh"
+
+# unreachable LOG: true if apt's log LOG says that the archive could not be
+# reached at all (no network, no name server, nothing listening), as opposed
+# to an archive that answered with something wrong.
+unreachable() {
+    grep -E -m 1 'Temporary failure resolving|Could not resolve|Could not connect|Connection refused|Network is unreachable|No route to host|Unable to connect|Connection timed out|Cannot initiate the connection' "$1"
+}
+# skip WHY: the test cannot run here (exit 77), and why.
+skip() {
+    echo "fresh-system: skipped: $*"
+    exit 77
+}
 
 # --- Outside: the cached root, a scratch copy of it, the namespace ---------
 if [ -z "${inside:-}" ]; then
@@ -47,23 +74,74 @@ if [ -z "${inside:-}" ]; then
     for tool in mmdebstrap unshare chroot "$convert"; do
         command -v "$tool" >/dev/null 2>&1 || fatal "$tool is missing: run tools/bootstrap test"
     done
-    if [ -d "$deb" ]; then
-        set -- "$deb"/drevak_*.deb
-        [ $# -eq 1 ] && [ -f "$1" ] || fatal "expected one drevak_*.deb in $deb, found: $*"
-        deb=$1
-    fi
-    [ -f "$deb" ] || fatal "no package $deb"
+    [ -d "$deb" ] || fatal "no folder $deb"
+    set -- "$deb"/drevak_*.deb
+    [ $# -eq 1 ] && [ -f "$1" ] || fatal "expected one drevak_*.deb in $deb, found: $*"
+    game_deb=$1
+    set -- "$deb"/drevak-data_*.deb
+    [ $# -eq 1 ] && [ -f "$1" ] || fatal "expected one drevak-data_*.deb in $deb, found: $*"
+    data_deb=$1
     [ -x "$replay" ] || fatal "no replay tool $replay"
     replay=$(readlink -f "$replay")
 
     cache=${XDG_CACHE_HOME:-$HOME/.cache}/drevak
     key=$(printf '%s\n' "$recipe" | md5sum | cut -c1-12)
     tarball=$cache/debian12-root-$key.tar
-    tmp=$(mktemp -d "${TMPDIR:-/tmp}/drevak-fresh.XXXXXX") || fatal "no scratch folder"
-    # The mounts live only in the namespace below and end with it, so the
-    # machine never sees them and the scratch root is removed as plain files.
-    trap 'rm -rf "$tmp"' EXIT
-    trap 'exit 1' INT TERM HUP
+    scratch=${TMPDIR:-/tmp}
+
+    # live_run PID: true if PID is a run of this test that still goes on.
+    live_run() {
+        tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null | grep -q 'fresh-system'
+    }
+    # What a run killed outright (SIGKILL, a machine that went down) left: its
+    # half-made root in the cache and its scratch folder, each named by or
+    # holding the run's process id. Those of a run that goes on are kept.
+    for old in "$cache"/partial-*.tar; do
+        pid=${old##*/partial-}
+        pid=${pid%.tar}
+        case $pid in '' | *[!0-9]*) continue ;; esac
+        live_run "$pid" || rm -f "$old"
+    done
+    for old in "$scratch"/drevak-fresh.*; do
+        [ -f "$old/run-pid" ] || continue
+        live_run "$(cat "$old/run-pid")" || rm -rf --one-file-system "$old"
+    done
+
+    tmp=$(mktemp -d "$scratch/drevak-fresh.XXXXXX") || fatal "no scratch folder"
+    echo "$$" >"$tmp/run-pid"
+    partial=""
+    child=""
+    # On every exit the process started last (mmdebstrap's namespace, or the
+    # test's) is killed and waited for, then what the run made goes. The
+    # mounts live only in those namespaces and end with them, so the machine
+    # never sees them and the scratch folder is removed as plain files.
+    cleanup() {
+        if [ -n "$child" ]; then
+            kill -KILL "$child" 2>/dev/null
+            wait "$child" 2>/dev/null
+        fi
+        [ -z "$partial" ] || rm -f "$partial"
+        rm -rf --one-file-system "$tmp"
+    }
+    trap cleanup EXIT
+    trap 'exit 129' HUP
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+
+    # in_namespace COMMAND...: runs COMMAND in its own mount and process
+    # namespaces and waits for it, in the background, so that a signal here
+    # is taken at once (sh runs a trap only when the command in the
+    # foreground has ended): unshare ignores SIGTERM while its child runs, so
+    # the cleanup kills it, its child (the namespace's first process) with it,
+    # and with that child every process of the namespace.
+    in_namespace() {
+        unshare --mount --propagation private --pid --fork --kill-child --mount-proc "$@" &
+        child=$!
+        wait "$child"
+        ns_status=$?
+        child=""
+        return "$ns_status"
+    }
 
     make_root() {
         mkdir -p "$cache" || fatal "cannot make the cache folder $cache"
@@ -78,53 +156,60 @@ if [ -z "${inside:-}" ]; then
         # shellcheck disable=SC2086
         set -- $sources
         IFS=$old_ifs
-        if ! mmdebstrap --variant=minbase --include="$root_packages" "$suite" "$partial" "$@" \
-            >"$tmp/mmdebstrap.log" 2>&1; then
-            rm -rf "$partial"
+        # Its own temporary folder is in the scratch folder, so nothing of it
+        # outlives the run.
+        if ! in_namespace env TMPDIR="$tmp" mmdebstrap --variant=minbase --include="$root_packages" \
+            "$suite" "$partial" "$@" >"$tmp/mmdebstrap.log" 2>&1; then
+            rm -f "$partial"
+            if why=$(unreachable "$tmp/mmdebstrap.log"); then
+                skip "Debian's archive ($archive) cannot be reached to make the root, no network? ($why)"
+            fi
             cat "$tmp/mmdebstrap.log" >&2
             fatal "mmdebstrap could not make the root"
         fi
         mv "$partial" "$tarball" || fatal "cannot move the root to $tarball"
+        partial=""
         # Roots of older recipes are of no further use.
         for old in "$cache"/debian12-root-*.tar; do
             [ "$old" = "$tarball" ] || rm -f "$old"
         done
     }
+    # unpack: the cached root into the scratch root, in the background too.
+    unpack() {
+        mkdir "$tmp/root" || return 1
+        tar -C "$tmp/root" -xf "$tarball" 2>"$tmp/tar.err" &
+        child=$!
+        wait "$child"
+        tar_status=$?
+        child=""
+        return "$tar_status"
+    }
     started=$(date +%s)
     [ -f "$tarball" ] || make_root
-    mkdir "$tmp/root"
-    if ! tar -C "$tmp/root" -xf "$tarball" 2>"$tmp/tar.err"; then
+    if ! unpack; then
         # A damaged tarball is made again, once.
         echo "fresh-system: the cached root does not unpack ($(head -n 1 "$tmp/tar.err")): making it again"
-        rm -rf "$tmp/root" "$tarball"
+        rm -rf --one-file-system "$tmp/root"
+        rm -f "$tarball"
         make_root
-        mkdir "$tmp/root"
-        tar -C "$tmp/root" -xf "$tarball" || fatal "the new root does not unpack"
+        unpack || fatal "the new root does not unpack"
     fi
     echo "fresh-system: root ready after $(($(date +%s) - started)) s"
-    # The name the package was built with, as a user types it.
-    cp "$deb" "$tmp/root/tmp/" || fatal "cannot copy $deb into the root"
+    # The names the packages were built with, as a user types them.
+    cp "$game_deb" "$data_deb" "$tmp/root/tmp/" || fatal "cannot copy the packages into the root"
     cp -L /etc/resolv.conf "$tmp/root/etc/resolv.conf" 2>/dev/null
     # Its own mounts, process ids and /proc: when the script inside ends, every
     # process it started is killed and every mount goes away, even on failure.
-    # Waited for in the background, so that a signal here ends it at once:
-    # unshare itself ignores SIGTERM while its child runs, so it is killed,
-    # its child (the namespace's first process) with it, and with that child
-    # every process of the namespace.
-    unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
-        sh "$0" --inside "$tmp/root/tmp/$(basename "$deb")" "$replay" "$convert" "$tmp" &
-    inside_pid=$!
-    trap 'kill -KILL "$inside_pid" 2>/dev/null; wait "$inside_pid"; exit 1' INT TERM HUP
-    wait "$inside_pid"
+    in_namespace sh "$0" --inside "/tmp/$(basename "$game_deb")" "/tmp/$(basename "$data_deb")" \
+        "$replay" "$convert" "$tmp"
     status=$?
     echo "fresh-system: done after $(($(date +%s) - started)) s"
     exit "$status"
 fi
 
 # --- Inside the namespace --------------------------------------------------
-tmp=$4
 root=$tmp/root
-name=$(basename "$deb")
+name=$(basename "$game_deb")
 
 mount -t proc proc "$root/proc" || fatal "cannot mount /proc in the root"
 mount -t sysfs -o ro,nosuid,nodev,noexec sysfs "$root/sys" || fatal "cannot mount /sys in the root"
@@ -139,16 +224,22 @@ in_root() {
 
 # --- Install, as a new user would -----------------------------------------
 started=$(date +%s)
-if ! in_root apt-get update >"$tmp/apt-update.log" 2>&1; then
+# An archive that cannot be fetched from is an error here, not a warning that
+# leaves the old (empty) lists for the install to fail on.
+if ! in_root apt-get update --error-on=any >"$tmp/apt-update.log" 2>&1; then
+    if why=$(unreachable "$tmp/apt-update.log"); then
+        skip "Debian's archive ($archive) cannot be reached from the root, no network? ($why)"
+    fi
     cat "$tmp/apt-update.log" >&2
     fatal "apt-get update failed in the root"
 fi
-if ! in_root sh -c "cd /tmp && apt-get install -y ./$name" >"$tmp/apt-install.log" 2>&1; then
+if ! in_root apt-get install -y "$game_deb" "$data_deb" >"$tmp/apt-install.log" 2>&1; then
     cat "$tmp/apt-install.log" >&2
-    fatal "apt-get install ./$name failed in a fresh root"
+    fatal "apt-get install of $game_deb and $data_deb failed in a fresh root"
 fi
 echo "fresh-system: installed in $(($(date +%s) - started)) s"
-in_root dpkg-query -L drevak >"$tmp/package-paths" || fatal "dpkg knows no drevak after the install"
+in_root dpkg-query -L drevak drevak-data >"$tmp/package-paths" ||
+    fatal "dpkg knows no drevak or no drevak-data after the install"
 
 # --- The player, a desktop: Xvfb and openbox --------------------------------
 in_root useradd --create-home --shell /bin/sh "$player" || fatal "cannot add the user $player"
@@ -279,19 +370,22 @@ while IFS='|' read -r DISPLAY why; do
     [ -s "$tmp/nodisplay.out" ] && fail "DISPLAY='$DISPLAY': the game wrote $(wc -c <"$tmp/nodisplay.out") bytes to stdout"
 done <"$tmp/no-display-cases"
 
-# --- Purge: no file of the package is left ----------------------------------
-if ! in_root apt-get remove --purge -y drevak >"$tmp/apt-purge.log" 2>&1; then
+# --- Purge: no file of either package is left ------------------------------
+if ! in_root apt-get remove --purge -y drevak drevak-data >"$tmp/apt-purge.log" 2>&1; then
     cat "$tmp/apt-purge.log" >&2
-    fatal "apt-get remove --purge drevak failed"
+    fatal "apt-get remove --purge drevak drevak-data failed"
 fi
-in_root dpkg-query -W drevak >/dev/null 2>&1 && fail "dpkg still knows drevak after the purge"
-set -- "$root"/var/lib/dpkg/info/drevak.*
-[ -e "$1" ] && fail "the purge left dpkg's files of drevak: $*"
+for package in drevak drevak-data; do
+    in_root dpkg-query -W "$package" >/dev/null 2>&1 && fail "dpkg still knows $package after the purge"
+    set -- "$root/var/lib/dpkg/info/$package".*
+    [ -e "$1" ] && fail "the purge left dpkg's files of $package: $*"
+done
 # Each path the package held is gone, but for folders that other packages
 # hold too (/usr/share, the icon theme, ...).
 left=""
 while IFS= read -r file; do
-    [ "$file" = /. ] && continue
+    # dpkg-query -L puts a blank line between two packages.
+    case $file in "" | /.) continue ;; esac
     if [ -e "$root$file" ] || [ -L "$root$file" ]; then
         if [ -d "$root$file" ] && [ ! -L "$root$file" ] && in_root dpkg-query -S "$file" </dev/null >/dev/null 2>&1; then
             continue
@@ -299,6 +393,6 @@ while IFS= read -r file; do
         left="$left $file"
     fi
 done <"$tmp/package-paths"
-[ -z "$left" ] || fail "apt-get remove --purge drevak left:$left"
+[ -z "$left" ] || fail "apt-get remove --purge drevak drevak-data left:$left"
 
-finish "fresh-system package test ($name, title distance $distance)"
+finish "fresh-system package test ($name and $(basename "$data_deb"), title distance $distance)"

@@ -37,11 +37,14 @@ wait_for_game() {
 }
 
 # Checks that the game started by start_from_root NAME has exec'd the program
-# GAME within 5 s and runs in the folder DATA; 0 if it started at all.
+# GAME within 5 s and runs in the folder DATA; 0 if it started at all. When it
+# did not, whatever was started is stopped, so that no process outlives the
+# check and the next start does not lose track of it.
 # Usage: game_started NAME GAME DATA
 game_started() {
     if ! wait_for_game "$2" 5; then
         fail "$1: the launcher did not start $2; stderr: $(cat "$tmp/$1.err")"
+        stop_game
         return 1
     fi
     cwd=$(readlink "/proc/$game_pid/cwd")
