@@ -84,8 +84,9 @@ SDLFont* initFont(const char* folder, float r, float g, float b, float a, FontEr
     FILE* raw = openFontFile(folder, "font.raw", fault);
     if (!raw)
         return 0;
-    // font.dat may be missing (every code then gets the plain advance), but a
-    // pipe or folder in its place, or a file that cannot be read, is a fault.
+    // font.dat may be missing: every code then gets the plain advance. Its
+    // opening reads it whole and reports anything it cannot use (not a regular
+    // file, unreadable) as missing.
     FILE* dat = openFontFile(folder, "font.dat", fault);
     if (!dat && fault.fault != fontFileMissing) {
         fclose(raw);
