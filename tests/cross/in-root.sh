@@ -55,8 +55,8 @@ say "amd64 built, baked and played after $(($(date +%s) - started)) s"
 
 # --- Each foreign architecture -------------------------------------------------
 # arch  GNU triplet  CMake's processor  qemu
-for spec in "s390x s390x-linux-gnu s390x s390x" "arm64 aarch64-linux-gnu aarch64 aarch64"; do
-    set -- $spec
+for target in "s390x s390x-linux-gnu s390x s390x" "arm64 aarch64-linux-gnu aarch64 aarch64"; do
+    set -- $target
     arch=$1 triplet=$2 processor=$3 qemu=/usr/bin/qemu-$4-static
     build=$out/$arch
     started=$(date +%s)
