@@ -3,6 +3,12 @@
 
 #include <stdio.h>
 
+static void appendHex(std::string& out, unsigned char c) {
+    char hex[8];
+    snprintf(hex, sizeof(hex), "\\x%02x", c);
+    out += hex;
+}
+
 std::string escaped(const char* text, size_t size) {
     std::string out;
     out.reserve(size);
@@ -12,9 +18,7 @@ std::string escaped(const char* text, size_t size) {
             out += '\\';
             out += (char)c;
         } else if (c < 0x20 || c > 0x7e) {
-            char hex[8];
-            snprintf(hex, sizeof(hex), "\\x%02x", c);
-            out += hex;
+            appendHex(out, c);
         } else {
             out += (char)c;
         }
@@ -23,3 +27,15 @@ std::string escaped(const char* text, size_t size) {
 }
 
 std::string escaped(const std::string& text) { return escaped(text.data(), text.size()); }
+
+std::string escapedPath(const std::string& path) {
+    std::string out;
+    out.reserve(path.size());
+    for (unsigned char c : path) {
+        if (c < 0x20 || c == 0x7f)
+            appendHex(out, c);
+        else
+            out += (char)c;
+    }
+    return out;
+}

@@ -13,4 +13,8 @@
 std::string escaped(const char* text, size_t size);
 std::string escaped(const std::string& text);
 
+// A path for a message: only its control bytes (below 32, and 127) written as
+// \xNN, so that a folder named in UTF-8 still reads as its owner wrote it.
+std::string escapedPath(const std::string& path);
+
 #endif

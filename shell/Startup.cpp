@@ -18,7 +18,7 @@ static std::string workingDir() {
     char buffer[PATH_MAX];
     if (!getcwd(buffer, sizeof(buffer)))
         return "the current folder";
-    return escaped(buffer);
+    return escapedPath(buffer);
 }
 
 // Loads one font or explains, on one line, why the game cannot start: the
@@ -48,7 +48,7 @@ static const char* displayVariable(const char* name) {
 // The same, escaped for the one-line message, or "" when unset or empty.
 static std::string shownVariable(const char* name) {
     const char* value = displayVariable(name);
-    return value ? escaped(value) : "";
+    return value ? escapedPath(value) : "";
 }
 
 // SDL 1.2's video drivers that show no window on a desktop: where no display
@@ -100,8 +100,8 @@ static bool noDisplay() {
 
 // The game plays no sound: SDL's audio is started (SDL_Init keeps its flags)
 // on its silent driver, so that the sound system is left alone (no ALSA or
-// PulseAudio loaded, no pulse folder made, no thread to wait for at the exit),
-// unless the user chose a driver.
+// PulseAudio device opened, no pulse folder made, no hotplug thread to wait
+// for at the exit), unless the user chose a driver.
 static void chooseSilentAudio() {
     const char* chosen = getenv("SDL_AUDIODRIVER");
     if (!chosen || !chosen[0])

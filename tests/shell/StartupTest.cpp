@@ -155,6 +155,7 @@ TEST(Startup, ControlBytesInTheDataFolderArePrintedEscaped) {
         {"red\x1b[31m\x07", "red\\x1b[31m\\x07"},
         {"tab\tand\rreturn", "tab\\x09and\\x0dreturn"},
         {"plain folder", "plain folder"},
+        {"d\xc3\xa9j\xc3\xa0 \"vu\"", "d\xc3\xa9j\xc3\xa0 \"vu\""},  // UTF-8 and quotes as they are
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
