@@ -138,6 +138,14 @@ uninstall:
 art-sheet: build
 	@cmake --build $(BUILD) --target art-sheet
 
+# The golden runs stored anew (tests/golden/NAME.txt, one per replay script and
+# the screenshots' script) after a change meant to alter the game: the diff of
+# the change then shows what it did to every run. make test compares them.
+.PHONY: golden
+golden: bootstrap $(BUILD)/CMakeCache.txt
+	@cmake --build $(BUILD) -j $(JOBS) --target data drevak-replay
+	@sh tests/golden/compare.sh --write $(BUILD)/drevak-replay $(BUILD)/data $(BUILD)/golden
+
 # The README's screenshots, made with the replay tool: docs/title.png, docs/play.png
 .PHONY: screenshots
 screenshots: build
