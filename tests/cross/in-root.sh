@@ -124,6 +124,9 @@ for target in "s390x s390x-linux-gnu s390x s390x" "arm64 aarch64-linux-gnu aarch
             fail "$arch replays differ from amd64's (above)"
         fi
     fi
+    # The golden runs: every script's dumps and shots as stored in tests/golden/.
+    step "$arch golden runs" $out/$arch-golden.log sh /src/tests/golden/compare.sh --emulator $qemu \
+        $build/drevak-replay $out/amd64/data $out/$arch-golden && say "$arch golden runs: all as stored"
     say "$arch done after $(($(date +%s) - started)) s"
 done
 
