@@ -163,9 +163,22 @@ soak: sanitize-build
 # $(BUILD)/bench.json), then the real game's start-up to its first shown frame
 # against an empty SDL program, and the peak memory of all five levels played
 # by the replay tool and by the real game; under Xvfb, the title's pace, and
-# the start-up and the time from SIGTERM to the exit.
+# the start-up and the time from SIGTERM to the exit; last, the frames on
+# 32-bit against 24-bit pictures.
+# BENCH_QUICK=1 runs each benchmark once, briefly, and each bench script to
+# its end with the fewest runs (.ci/run: the benchmarks still run, their
+# figures mean nothing).
 BENCH_BUILD ?= build-bench
+ifeq ($(BENCH_QUICK),1)
+BENCH_ARGS ?= --benchmark_repetitions=1 --benchmark_min_time=0.001
+BENCH_RUNS = 3 1 1 1
+else
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+BENCH_RUNS = 41 5 11 2
+endif
+# Runs of bench/startup, seconds a measure of bench/flips, runs of
+# bench/display, rounds of bench/pixel-format.
+bench_runs = $(word $(1),$(BENCH_RUNS))
 
 .PHONY: bench
 bench: bootstrap
@@ -174,10 +187,11 @@ bench: bootstrap
 		startup-timer drevak-first-flip drevak-scripted-input flipcount
 	@mkdir -p $(BUILD)
 	$(BENCH_BUILD)/bench/drevak-bench $(BENCH_ARGS) --benchmark_out=$(abspath $(BUILD))/bench.json --benchmark_out_format=json
-	bench/startup $(BENCH_BUILD)
+	bench/startup $(BENCH_BUILD) $(call bench_runs,1)
 	bench/memory $(BENCH_BUILD)
-	bench/flips $(BENCH_BUILD)
-	bench/display $(BENCH_BUILD)
+	bench/flips $(BENCH_BUILD) $(call bench_runs,2)
+	bench/display $(BENCH_BUILD) $(call bench_runs,3)
+	bench/pixel-format $(BENCH_BUILD) $(call bench_runs,4)
 
 # Debian packages: built unsigned from a copy of the tree in $(DEB_BUILD)/src
 # (never from a build folder of the tree), checked by lintian; the game and its
