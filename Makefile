@@ -85,8 +85,13 @@ FUZZ_SECONDS ?= 60
 # D-Bus libraries leak at exit from modules already unloaded, which no
 # suppression can name, and the full-stack unwinder deadlocks inside Mesa's JIT.
 # The baker is a build-time tool and is not leak-checked.
+# The leak-checked runs get no DISPLAY, as CI: they draw on SDL's dummy display
+# and need none, but with one set and no D-Bus session bus, SDL2's D-Bus set-up
+# (made whatever the video driver) has libdbus try its X11 autolaunch, whose
+# read buffer (1032 bytes) libdbus never frees. The real-display tests set
+# their own.
 SAN_CHECKS = detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1
-SAN_ENV = ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:$(SAN_CHECKS) \
+SAN_ENV = env -u DISPLAY ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:$(SAN_CHECKS) \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/soak/lsan.supp:print_suppressions=0
 SAN_XENV = ASAN_OPTIONS=detect_leaks=0:$(SAN_CHECKS) UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
