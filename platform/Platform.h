@@ -21,8 +21,8 @@ Uint8* platGetKeyState();
 // holds about 60 a second itself; a flip that comes late is never held.
 void platFlip(SDL_Surface* surface);
 
-// Before SDL starts: asks for flips that wait for the display's refresh
-// (unless the user has said otherwise).
+// Before SDL starts: asks for flips that wait for the display's refresh and
+// for no shader cache on disk (unless the user has said otherwise).
 void platPrepareDisplay();
 
 // Once the video mode is set: if the display goes away while the game runs

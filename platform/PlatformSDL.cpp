@@ -53,7 +53,15 @@ void platFlip(SDL_Surface* surface) {
 
 // sdl12-compat's flips wait for the display's refresh only when asked; classic
 // SDL 1.2 ignores the setting, and the flip's own hold keeps the pace there.
-void platPrepareDisplay() { setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0); }
+// Mesa's shader cache writes from a thread of the lowest priority (nice 19),
+// and a process is gone only once each of its threads has run again: on a
+// busy machine the game's end, its own or after the display went away, then
+// waited seconds for that thread. The few shaders SDL draws with need no cache,
+// so the game asks for none unless the user chose otherwise.
+void platPrepareDisplay() {
+    setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+}
 
 // Xlib's handler for a connection that is gone. Xlib's own prints a line and
 // calls exit, whose handlers then run SDL_Quit: SDL2 closes the window and

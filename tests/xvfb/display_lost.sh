@@ -36,6 +36,14 @@ while [ "$run" -le "$runs" ]; do
         sleep 0.5
     fi
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended before the display went away"
+    # A process is gone only once each of its threads has run again: one at a
+    # lowered priority (nice, or the batch or idle policy; Mesa's shader
+    # cache has one) holds the game's end for seconds on a busy machine.
+    for task in /proc/"$game_pid"/task/*; do
+        sed 's/.*) //' "$task/stat" | awk -v name="$(cat "$task/comm")" \
+            '$17 != 0 || $39 == 3 || $39 == 5 { print name " (nice " $17 ", policy " $39 ")" }'
+    done >"$work/low"
+    [ -s "$work/low" ] && fail "threads of the game at a lowered priority: $(tr '\n' ' ' <"$work/low")"
 
     # What libraries said at start-up (classic SDL 1.2's sound set-up on a
     # machine without a sound card does) is not the game's answer.
