@@ -62,7 +62,8 @@ while [ "$run" -le "$runs" ]; do
     [ -n "$status" ] || fail "the game still runs 3 s after the X server ended"
     after=$((($(date +%s%N) - gone) / 1000000))
     game_pid=""
-    [ "$status" -ne 0 ] || fail "the game ended with status 0"
+    # 1, its own; above 128 a signal ended it (139: a crash).
+    [ "$status" -eq 1 ] || fail "the game ended with status $status, not 1"
 
     tail -c +$((before + 1)) "$work/game.err" >"$work/said"
     lines=$(wc -l <"$work/said")
