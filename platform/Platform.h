@@ -6,8 +6,13 @@
 
 #include <SDL.h>
 
-// Milliseconds since start-up (SDL_GetTicks).
+// The game's clock: milliseconds since start-up (SDL_GetTicks) less the time
+// left out by platLeaveOut. Every clock the game reads is this one.
 Uint32 platGetTicks();
+
+// Leaves `ms` more out of the game's clock from now on: the game was stopped
+// (a suspended machine, a debugger) and goes on as if it had never stopped.
+void platLeaveOut(Uint32 ms);
 
 // Takes the next pending event; 0 when the queue is empty (SDL_PollEvent).
 int platPollEvent(SDL_Event* event);

@@ -7,7 +7,12 @@
 #include <time.h>
 #include <unistd.h>
 
-Uint32 platGetTicks() { return SDL_GetTicks(); }
+// The stops left out so far (modulo 2^32, as the clock itself).
+static Uint32 leftOutMs = 0;
+
+Uint32 platGetTicks() { return SDL_GetTicks() - leftOutMs; }
+
+void platLeaveOut(Uint32 ms) { leftOutMs += ms; }
 
 int platPollEvent(SDL_Event* event) { return SDL_PollEvent(event); }
 

@@ -46,8 +46,13 @@ Uint32 platGetTicks() {
     if ((Sint32)(now - last) < 0)
         now = last;
     last = now;
-    return now;
+    return now - leftOutMs;
 }
+
+// The stops the game left out so far (modulo 2^32, as the clock itself).
+static Uint32 leftOutMs = 0;
+
+void platLeaveOut(Uint32 ms) { leftOutMs += ms; }
 
 int platPollEvent(SDL_Event* event) {
     int got = SDL_PollEvent(event);
