@@ -27,7 +27,8 @@ Uint8* platGetKeyState();
 void platFlip(SDL_Surface* surface);
 
 // Before SDL starts: asks for flips that wait for the display's refresh
-// (unless the user has said otherwise).
+// (unless the user has said otherwise), and keeps SDL's probe for a Wayland
+// display that cannot be there from printing a line of its own.
 void platPrepareDisplay();
 
 // Once the video mode is set: if the display goes away while the game runs
