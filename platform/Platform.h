@@ -35,4 +35,8 @@ void platPrepareDisplay();
 // (the X server ends), the game says so on one line and ends with status 1.
 void platWatchDisplay();
 
+// Once the video mode is set: on an X display without a window manager, the
+// full-screen window is given the whole screen, as a window manager gives it.
+void platFillScreen();
+
 #endif

@@ -133,3 +133,6 @@ void platPrepareDisplay() {}
 
 // Headless: there is no display that could go away.
 void platWatchDisplay() {}
+
+// Headless: there is no screen to fill.
+void platFillScreen() {}

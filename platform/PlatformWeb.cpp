@@ -83,3 +83,6 @@ void platPrepareDisplay() {}
 
 // The page ends with the tab: there is no display connection to lose.
 void platWatchDisplay() {}
+
+// The page's canvas is the browser's to place.
+void platFillScreen() {}
