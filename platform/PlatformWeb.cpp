@@ -34,6 +34,11 @@ EM_JS(double, webShownMs, (), {
     return now - clock.hiddenMs - (clock.hiddenSince !== null ? now - clock.hiddenSince : 0);
 });
 
+// The stops the game left out so far (modulo 2^32, as the clock itself).
+static Uint32 leftOutMs = 0;
+
+void platLeaveOut(Uint32 ms) { leftOutMs += ms; }
+
 // Counts from the game's first question; never steps back (the game compares
 // times by unsigned differences, where a step back would look like 49 days).
 Uint32 platGetTicks() {
@@ -48,11 +53,6 @@ Uint32 platGetTicks() {
     last = now;
     return now - leftOutMs;
 }
-
-// The stops the game left out so far (modulo 2^32, as the clock itself).
-static Uint32 leftOutMs = 0;
-
-void platLeaveOut(Uint32 ms) { leftOutMs += ms; }
 
 int platPollEvent(SDL_Event* event) {
     int got = SDL_PollEvent(event);
