@@ -71,6 +71,10 @@ static void dropWaylandLog(const char* format, va_list args) {
 // Its log is silenced then: it is the library SDL's probe loads (the same
 // copy, kept loaded), and nothing it could connect to is there to report on.
 static void quietUnreachableWayland() {
+    // Drivers the user chose (dummy, x11, ...) are the only ones SDL tries.
+    const char* chosen = getenv("SDL_VIDEODRIVER");
+    if (chosen && chosen[0] && !strstr(chosen, "wayland"))
+        return;
     const char* runtime = getenv("XDG_RUNTIME_DIR");
     const char* wayland = getenv("WAYLAND_DISPLAY");
     if ((runtime && runtime[0] == '/') || (wayland && wayland[0] == '/'))
