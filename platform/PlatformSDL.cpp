@@ -2,12 +2,18 @@
 #include "platform/Platform.h"
 
 #include <dlfcn.h>
+#include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
 
-Uint32 platGetTicks() { return SDL_GetTicks(); }
+// The stops left out so far (modulo 2^32, as the clock itself).
+static Uint32 leftOutMs = 0;
+
+Uint32 platGetTicks() { return SDL_GetTicks() - leftOutMs; }
+
+void platLeaveOut(Uint32 ms) { leftOutMs += ms; }
 
 int platPollEvent(SDL_Event* event) { return SDL_PollEvent(event); }
 
@@ -51,6 +57,39 @@ void platFlip(SDL_Surface* surface) {
     holdPace();
 }
 
+// libwayland's log, where nothing it could say would help.
+static void dropWaylandLog(const char* format, va_list args) {
+    (void)format;
+    (void)args;
+}
+
+// A Wayland display's socket is found in the runtime folder (XDG_RUNTIME_DIR,
+// an absolute path), unless WAYLAND_DISPLAY is an absolute path itself. With
+// neither, no Wayland display can be reached, yet SDL2 still probes for one
+// when no X display opens, and libwayland then prints "error: XDG_RUNTIME_DIR
+// is invalid or not set in the environment." ahead of the game's own line.
+// Its log is silenced then: it is the library SDL's probe loads (the same
+// copy, kept loaded), and nothing it could connect to is there to report on.
+static void quietUnreachableWayland() {
+    // Drivers the user chose (dummy, x11, ...) are the only ones SDL tries.
+    const char* chosen = getenv("SDL_VIDEODRIVER");
+    if (chosen && chosen[0] && !strstr(chosen, "wayland"))
+        return;
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    if ((runtime && runtime[0] == '/') || (wayland && wayland[0] == '/'))
+        return;
+    void* library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (!library)
+        return;
+    typedef void (*LogHandler)(const char* format, va_list args);
+    typedef void (*SetLogHandler)(LogHandler handler);
+    SetLogHandler setHandler =
+        reinterpret_cast<SetLogHandler>(dlsym(library, "wl_log_set_handler_client"));
+    if (setHandler)
+        setHandler(dropWaylandLog);
+}
+
 // sdl12-compat's flips wait for the display's refresh only when asked; classic
 // SDL 1.2 ignores the setting, and the flip's own hold keeps the pace there.
 // Mesa's shader cache writes from a thread of the lowest priority (nice 19),
@@ -61,6 +100,7 @@ void platFlip(SDL_Surface* surface) {
 void platPrepareDisplay() {
     setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    quietUnreachableWayland();
 }
 
 // Xlib's handler for a connection that is gone. Xlib's own prints a line and

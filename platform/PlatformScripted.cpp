@@ -7,6 +7,7 @@
 namespace scripted {
 
 Uint32 now = 0;
+Uint32 leftOut = 0;
 Uint8 keyState[keyCount];
 int flipCount = 0;
 void (*beforePoll)() = 0;
@@ -19,6 +20,7 @@ static int count = 0;
 
 void reset() {
     now = 0;
+    leftOut = 0;
     memset(keyState, 0, sizeof(keyState));
     flipCount = 0;
     beforePoll = 0;
@@ -102,7 +104,9 @@ void useDisplayClock(void (*passStart)(), void (*flipped)(SDL_Surface*)) {
 
 } // namespace scripted
 
-Uint32 platGetTicks() { return scripted::now; }
+Uint32 platGetTicks() { return scripted::now - scripted::leftOut; }
+
+void platLeaveOut(Uint32 ms) { scripted::leftOut += ms; }
 
 int platPollEvent(SDL_Event* event) {
     if (scripted::beforePoll)
@@ -129,3 +133,6 @@ void platPrepareDisplay() {}
 
 // Headless: there is no display that could go away.
 void platWatchDisplay() {}
+
+// Headless: there is no screen to fill.
+void platFillScreen() {}

@@ -34,6 +34,11 @@ EM_JS(double, webShownMs, (), {
     return now - clock.hiddenMs - (clock.hiddenSince !== null ? now - clock.hiddenSince : 0);
 });
 
+// The stops the game left out so far (modulo 2^32, as the clock itself).
+static Uint32 leftOutMs = 0;
+
+void platLeaveOut(Uint32 ms) { leftOutMs += ms; }
+
 // Counts from the game's first question; never steps back (the game compares
 // times by unsigned differences, where a step back would look like 49 days).
 Uint32 platGetTicks() {
@@ -46,7 +51,7 @@ Uint32 platGetTicks() {
     if ((Sint32)(now - last) < 0)
         now = last;
     last = now;
-    return now;
+    return now - leftOutMs;
 }
 
 int platPollEvent(SDL_Event* event) {
@@ -78,3 +83,6 @@ void platPrepareDisplay() {}
 
 // The page ends with the tab: there is no display connection to lose.
 void platWatchDisplay() {}
+
+// The page's canvas is the browser's to place.
+void platFillScreen() {}

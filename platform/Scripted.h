@@ -10,7 +10,8 @@ namespace scripted {
 const int queueCapacity = 256;
 const int keyCount = SDLK_LAST;
 
-extern Uint32 now;               // what platGetTicks returns
+extern Uint32 now;               // the machine's clock (SDL_GetTicks)
+extern Uint32 leftOut;           // what the game left out of it: platGetTicks is now - leftOut
 extern Uint8 keyState[keyCount]; // what platGetKeyState points at
 extern int flipCount;            // flips since the last reset
 
@@ -19,7 +20,7 @@ extern int flipCount;            // flips since the last reset
 extern void (*beforePoll)();
 extern void (*afterFlip)(SDL_Surface* surface);
 
-// Clock to 0, no keys down, empty queue, no flips, no hooks.
+// Clock to 0 with nothing left out, no keys down, empty queue, no flips, no hooks.
 void reset();
 
 // Queues an event; returns 0 when the queue is full and the event was dropped.

@@ -12,6 +12,11 @@ static const char* const pageName[5] = {
     " Kardomir", "Kardomir", "Vellisant", "To Enable the Level Cheat!", ""};
 
 static const Uint32 pageMs = 5000;
+// Escape ends the page at once, and the pages after it show one pass each:
+// their deadlines are set this far in the past (the page and the two after it).
+static const Uint32 skippedMs = 3 * pageMs;
+// One pass of the credits: a refresh of a 60 Hz display.
+static const Uint32 passMs = 16;
 static const int titleStart = -100;  // counters' values at the start of a page
 static const int nameStart = 800;
 static const int nameRestX = 320;    // where the name rests, and " By" shows
@@ -22,16 +27,29 @@ void Credits::init() {
     titleX = titleStart;
     nameX = nameStart;
     page = 0;
-    deadline = platGetTicks() + pageMs;
+    lastPass = platGetTicks();
+    deadline = lastPass + pageMs;
     pages = lvl.levelNum > 1 ? 5 : 3;
 }
+
+// Whether the clock is past a deadline, by their difference: right in the
+// clock's first seconds and across its 32-bit wrap.
+static bool isPast(Uint32 now, Uint32 deadline) { return (Sint32)(now - deadline) > 0; }
 
 void Credits::pass() {
     takeEvents();
     readKeys();
+    // After a stop the pages go on from where they stood: the clock leaves the
+    // stop out, as if this pass had come one refresh after the last.
+    Uint32 now = platGetTicks();
+    if (now - lastPass > maxBacklogMs) {
+        platLeaveOut(now - lastPass - passMs);
+        now = platGetTicks();
+    }
+    lastPass = now;
     if (keys[SDLK_ESCAPE]) {
         page = 2;
-        deadline = 0;
+        deadline = now - skippedMs;
     }
 
     drawStarField();
@@ -54,7 +72,7 @@ void Credits::pass() {
     else if (titleCounter > 900)
         titleX = titleCounter - 600;
 
-    if (platGetTicks() > deadline) {
+    if (isPast(now, deadline)) {
         page++;
         deadline += pageMs;
         titleCounter = titleStart;

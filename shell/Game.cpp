@@ -7,11 +7,6 @@
 
 // Length of a game step; every speed in the world is per step.
 static const Uint32 stepMs = 100;
-// A game this far behind its steps was stopped (a suspended machine, a
-// debugger, a display that froze): the missed steps are dropped instead of
-// being run back to back, a fast-forward nobody could play, and the stop
-// counts as a pause of the time dropped.
-static const Uint32 maxBacklogMs = 1000;
 // The ship moves this far per step; the upper half of the screen is closed to it.
 static const int shipStep = 12;
 
@@ -151,16 +146,13 @@ void gamePass() {
     Uint32 behind = now - FPScounter;
     if (!(behind > stepMs))
         return;
-    Uint32 dropped = behind - stepMs;
-    if (dropped > maxBacklogMs) {
-        // The pace goes on from now, and the level's timetable, as after a
-        // pause, skips what was dropped: the waves and lines that fell due
-        // during the stop come as they would have, not all in one step.
-        FPScounter = now;
-        lvl.startTime += dropped;
-    } else {
-        FPScounter += stepMs;
-    }
+    // Further behind, the game was stopped: the clock leaves out all the time
+    // since the step fell due, so that this step reads the millisecond it
+    // would have run at in a game never stopped, and every clock of the world
+    // goes on from where it stood.
+    if (behind - stepMs > maxBacklogMs)
+        platLeaveOut(behind - (stepMs + 1));
+    FPScounter += stepMs;
     readKeys();
     gameStep();
 }

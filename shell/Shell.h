@@ -46,6 +46,13 @@ extern QuorSprite StarField;
 extern QuorSprite PressStart;
 extern QuorSprite Pause;
 
+// A game this far behind its steps, or credits this long between two passes,
+// were stopped (a suspended machine, a debugger, a display that froze): the
+// time is left out of the game's clock (platLeaveOut) instead of being caught
+// up, a fast-forward nobody could play. A shorter delay is caught up: the
+// late steps run back to back.
+const Uint32 maxBacklogMs = 1000;
+
 // Which screen loop is running, for the replay tool's dumps (the pause is the
 // game screen with PAUSED set).
 enum ShellScreen { screenTitle, screenGame, screenCredits };
@@ -104,7 +111,8 @@ class Credits {
 public:
     int page;
     int pages;           // 3, or 5 once a game has reached the third level
-    Uint32 deadline;     // clock value at which the page ends
+    Uint32 deadline;     // clock value after which the page ends
+    Uint32 lastPass;     // the clock at the last pass, to tell a stop
     int titleCounter;
     int titleX;
     int nameCounter;

@@ -131,6 +131,7 @@ int startUp() {
     // would show whatever memory the display surface was given.
     SDL_FillRect(screen, NULL, 0);
     SDL_WM_SetCaption("drevak", "drevak");
+    platFillScreen();
     platWatchDisplay();
 
     font1 = loadFont("font1", 1, 1, 1);

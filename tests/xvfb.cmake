@@ -1,11 +1,19 @@
 # The real game on a real (virtual) display, with a window manager: at the
 # game's own size, on a larger 4:3 screen and on a wide one (black bars at the
-# sides). Run them alone with `ctest -L xvfb`.
+# sides); and on the two larger screens without one. Run them alone with `ctest -L xvfb`.
 foreach(size 800x600 1024x768 1920x1080)
   add_test(NAME xvfb_smoke_${size}
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/smoke.sh ${DREVAK_CONVERT} $<TARGET_FILE:drevak>
             $<TARGET_FILE:drevak-replay> ${CMAKE_BINARY_DIR}/data ${size})
   set_tests_properties(xvfb_smoke_${size} PROPERTIES LABELS xvfb TIMEOUT 120)
+endforeach()
+# Without a window manager (a kiosk): the full-screen window must still cover
+# a larger screen and show the whole picture scaled, not a part of it.
+foreach(size 1024x768 1920x1080)
+  add_test(NAME xvfb_smoke_${size}_bare
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/smoke.sh ${DREVAK_CONVERT} $<TARGET_FILE:drevak>
+            $<TARGET_FILE:drevak-replay> ${CMAKE_BINARY_DIR}/data ${size} bare)
+  set_tests_properties(xvfb_smoke_${size}_bare PROPERTIES LABELS xvfb TIMEOUT 120)
 endforeach()
 # The screenshot comparison itself: doctored screens must fail it.
 add_test(NAME xvfb_compare_check

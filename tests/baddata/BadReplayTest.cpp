@@ -39,12 +39,21 @@ struct BadScript {
 // Good lines first, with a dump, so that a run that started would print something.
 const std::string goodStart = "# a comment\nat 100 dump\n\nat 200 press SPACE\n";
 
+// 25,600 presses at one time near the top of the clock, then a dump.
+std::string inputsPilingUp() {
+    std::string script;
+    for (int i = 0; i < 25600; i++)
+        script += "at 4294966000 press H\n";
+    return script + "at 4294967000 dump\n";
+}
+
 const BadScript badScripts[] = {
     // what                     script                                            line named
     {"time not a number", "at abc press SPACE\n", 1},
     {"negative time", "at -5 press SPACE\n", 1},
     {"time above 32 bits", "at 4294967296 quit\n", 1},
     {"time the clock cannot pass", "at 4294967265 quit\n", 1},
+    {"time just past the reach", "at 4294967041 quit\n", 1},
     {"time at the top of 32 bits", goodStart + "at 4294967295 dump\n", 5},
     {"stall without a time", "at 300 stall\n", 1},
     {"stall time not a number", goodStart + "at 300 stall soon\n", 5},
@@ -53,6 +62,16 @@ const BadScript badScripts[] = {
     {"stall past the clock's reach", goodStart + "at 300 stall 4294967000\n", 5},
     {"stalls adding up past the reach",
      "at 100 stall 2147483647\nat 50 dump\nat 200 stall 2147483647\n", 3},
+    // A game begun at the top: its first step and flip come 101 ms after it
+    // began, past the wrap (the dump would never be made, the run never end).
+    {"a game begun by a stall near the top",
+     "at 1000 press SPACE\nat 1000 stall 4294966264\nat 4294967264 dump\n", 3},
+    // The stall comes at the title's pass at 1008 ms, 8 ms after its time.
+    {"a stall that comes late near the top",
+     "at 1000 press SPACE\nat 1000 stall 4294966260\nat 4294967030 dump\n", 2},
+    // 25,600 inputs at one time take 100 passes of 16 ms: the 66th full queue
+    // would carry the clock past the reach.
+    {"inputs piling up near the top", inputsPilingUp(), 16896},
     {"NUL in a shot name", std::string("at 100 shot a.bmp\0.txt\n", 23), 1},
     {"shot named .. and a NUL", std::string("at 100 shot ..\0\n", 16), 1},
     {"NUL in a comment", goodStart + std::string("at 300 quit # a\0b\n", 18), 5},
@@ -228,13 +247,16 @@ TEST(BadReplay, AStallMovesTheClockOnAtOnce) {
     EXPECT_EQ(after, meanwhile);
 }
 
-// The latest time the clock can reach, reached by a stall: the run gets there
-// and ends (a time past it would have left the clock to wrap to 0 first).
+// The latest time the clock can reach, reached by a stall that starts a game
+// there, the hardest case: the game's first step and the dump's flip come up
+// to 117 ms later, and the run ends before the clock wraps.
 TEST(BadReplay, TheLatestTimeTheClockCanReachEndsTheRun) {
-    ReplayResult r = runScript(testenv::dataDir(), "at 0 stall 4294967000\nat 4294967264 dump\n");
+    ReplayResult r = runScript(testenv::dataDir(),
+                               "at 1000 press SPACE\nat 1000 stall 4294966025\nat 4294967040 dump\n");
     EXPECT_EQ(0, r.status) << r.err;
     ASSERT_EQ(1, countLines(r.out)) << r.out;
-    EXPECT_GE(atoll(field(r.out, "t").c_str()), 4294967264ll);
+    EXPECT_EQ("\"game\"", field(r.out, "screen"));
+    EXPECT_GE(atoll(field(r.out, "t").c_str()), 4294967040ll);
 }
 
 // Shots that cannot be written, and files a shot must not replace: each is said

@@ -2,6 +2,7 @@
 // between two steps counts, Ctrl+H flips hard mode once a press.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,9 +96,6 @@ TEST(Pace, AfterAThirtySecondStallTheGameGoesOnWithoutRacing) {
     EXPECT_EQ("game", jsonText(run.dumps.back(), "screen"));
 }
 
-// A dump's time on the level's clock: what its timetable of spawns and lines reads.
-long long levelTime(const std::string& dump) { return jsonInt(dump, "t") - jsonInt(dump, "startTime"); }
-
 // The game steps of a run (one dump each, the first of equal times) in its first game.
 std::vector<std::string> gameSteps(const ReplayRun& run) {
     std::vector<std::string> steps;
@@ -108,66 +106,99 @@ std::vector<std::string> gameSteps(const ReplayRun& run) {
     return steps;
 }
 
-// The level time of the first step at which `field` (a count that only grows)
-// reaches n, or -1.
-long long firstReaching(const std::vector<std::string>& steps, const char* field, long long n) {
-    for (const std::string& d : steps)
-        if (jsonInt(d, field) >= n)
-            return levelTime(d);
+// A dump without its "t", the machine's clock at the step: what is left is the
+// world's state with the game's own clock values (startTime, deathTime).
+std::string withoutTime(const std::string& dump) {
+    size_t at = dump.find("\"t\":");
+    size_t comma = dump.find(',', at);
+    if (at == std::string::npos || comma == std::string::npos)
+        return dump;
+    return dump.substr(0, at) + dump.substr(comma + 1);
+}
+
+// Dump lines every 50 ms from `from` to `to`: every game step is dumped.
+std::string dumpsEvery50(int from, int to) {
+    std::string lines;
+    for (int t = from; t <= to; t += 50)
+        lines += "at " + std::to_string(t) + " dump\n";
+    return lines;
+}
+
+// A stop of more than a second is left out of every clock the game reads, so
+// a game stopped goes on step for step as the same game never stopped: the
+// level's timetable and dialogue, the crafts' fire, their explosions and
+// removal, the ship and its shield. The dumps of the two runs are equal but
+// for "t". Two stops of 30 s: 1.5 s into the first level (stall-level1.txt,
+// through the first spawns at 15 s) and 20 s into it, with the crafts firing
+// at the ship until the game is over.
+TEST(Pace, AStoppedGameGoesOnStepForStepAsIfNeverStopped) {
+    const std::string start = "at 1000 press SPACE\nat 1100 release SPACE\n";
+    struct Case {
+        const char* what;
+        ReplayRun stopped;
+        ReplayRun plain;
+        size_t steps;  // steps compared, at least
+    };
+    Case cases[] = {
+        {"stall-level1.txt", runReplayFile("stall-level1.txt"),
+         runReplayText(start + dumpsEvery50(2000, 21000)), 180},
+        {"a stop 20 s into the level",
+         runReplayText(start + dumpsEvery50(19000, 21000) + "at 21000 stall 30000\n" +
+                       dumpsEvery50(51050, 80000)),
+         runReplayText(start + dumpsEvery50(19000, 50000)), 280},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(0, c.stopped.exitStatus) << c.what << ": " << c.stopped.errors;
+        ASSERT_EQ(0, c.plain.exitStatus) << c.what << ": " << c.plain.errors;
+        std::vector<std::string> stopped = gameSteps(c.stopped);
+        std::vector<std::string> plain = gameSteps(c.plain);
+        size_t n = std::min(stopped.size(), plain.size());
+        ASSERT_GE(n, c.steps) << c.what;
+        // The stop is in the run: the machine's clock jumps by it between two steps.
+        long long longest = 0;
+        for (size_t i = 1; i < stopped.size(); i++)
+            longest = std::max(longest, jsonInt(stopped[i], "t") - jsonInt(stopped[i - 1], "t"));
+        EXPECT_GE(longest, 30000) << c.what;
+        size_t differing = 0, first = n;
+        for (size_t i = 0; i < n; i++)
+            if (withoutTime(stopped[i]) != withoutTime(plain[i]) && differing++ == 0)
+                first = i;
+        EXPECT_EQ(0u, differing) << c.what << ": " << differing << " of " << n
+                                 << " steps differ, the first at t " << jsonInt(stopped[first], "t")
+                                 << ":\n  stopped " << stopped[first] << "\n  never   " << plain[first];
+    }
+    // The second run saw what the crafts' clocks govern: hits on the ship and
+    // the game's end.
+    std::vector<std::string> plain = gameSteps(cases[1].plain);
+    EXPECT_LT(jsonInt(jsonObject(plain.back(), "player"), "shield"), 100);
+    EXPECT_EQ(1, jsonInt(plain.back(), "gameOver"));
+}
+
+// The machine's time at which the credits, opened from the title at 1 s, gave
+// the title back (the first dump on the title after one on the credits); -1 if never.
+long long creditsEnd(const ReplayRun& run) {
+    bool shown = false;
+    for (const std::string& d : run.dumps) {
+        std::string screen = jsonText(d, "screen");
+        shown = shown || screen == "credits";
+        if (shown && screen == "title")
+            return jsonInt(d, "t");
+    }
     return -1;
 }
 
-// A stop of 30 s 1.5 s into the first level (stall-level1.txt) is a pause of
-// the time dropped: the level's clock goes on from where it stopped, and its
-// spawns and lines come at the same level times as in a game never stopped,
-// none all at once and none skipped.
-TEST(Pace, AStopIsAPauseOfTheTimeDropped) {
-    ReplayRun stopped = runReplayFile("stall-level1.txt");
-    ASSERT_EQ(0, stopped.exitStatus) << stopped.errors;
-    std::string plainScript = "at 1000 press SPACE\nat 1100 release SPACE\n";
-    for (int t = 2000; t <= 21000; t += 50)
-        plainScript += "at " + std::to_string(t) + " dump\n";
-    ReplayRun plain = runReplayText(plainScript);
+// A stop of 30 s on the credits' first page: the pages go on where they
+// stood and the credits last their 15 s, the stop left out, instead of the
+// pages flashing by after the stop.
+TEST(Pace, TheCreditsGoOnWhereTheyStoodAfterAStop) {
+    const std::string open = "at 1000 press LCTRL\nat 1000 press C\nat 1100 release C\nat 1100 release LCTRL\n";
+    ReplayRun plain = runReplayText(open + dumpsEvery50(1000, 20000));
+    ReplayRun stopped = runReplayText(open + "at 3000 stall 30000\n" + dumpsEvery50(1000, 50000));
     ASSERT_EQ(0, plain.exitStatus) << plain.errors;
-    std::vector<std::string> before, after;
-    for (const std::string& d : gameSteps(stopped))
-        (jsonInt(d, "t") < 30000 ? before : after).push_back(d);
-    ASSERT_FALSE(before.empty());
-    ASSERT_GE(after.size(), 150u);
-    std::vector<std::string> unstopped = gameSteps(plain);
-
-    // The level clock: one step on from where it stopped, not 30 s.
-    EXPECT_LE(levelTime(after.front()) - levelTime(before.back()), 200)
-        << "the level clock jumped from " << levelTime(before.back()) << " to "
-        << levelTime(after.front());
-    ASSERT_GE(levelTime(after.back()), 17000);
-
-    // Spawns: each craft of the timetable up to 17 s comes within a step of its
-    // time in the game never stopped (the first two at 15.0 s), not in a burst
-    // in the first step after the stop.
-    long long spawned = jsonInt(dumpAt(plain, jsonInt(unstopped.front(), "startTime") + 17000), "nextEvent");
-    ASSERT_GE(spawned, 2);
-    EXPECT_EQ(0, jsonInt(after.front(), "nextEvent"));
-    for (long long n = 1; n <= spawned; n++)
-        EXPECT_NEAR(firstReaching(unstopped, "nextEvent", n), firstReaching(after, "nextEvent", n), 100)
-            << "craft " << n;
-
-    // Dialogue: every line of the first 17 s is shown at its level time, with its text.
-    for (long long line = 1; line <= 4; line++) {
-        long long shown = firstReaching(after, "curLine", line);
-        ASSERT_NE(-1, shown) << "line " << line << " never came";
-        EXPECT_NEAR(firstReaching(unstopped, "curLine", line), shown, 100) << "line " << line;
-        std::string at;
-        for (const std::string& d : after)
-            if (at.empty() && jsonInt(d, "curLine") == line)
-                at = d;
-        std::string plainAt;
-        for (const std::string& d : unstopped)
-            if (plainAt.empty() && jsonInt(d, "curLine") == line)
-                plainAt = d;
-        EXPECT_NE("", jsonText(at, "text")) << "line " << line << " was skipped";
-        EXPECT_EQ(jsonText(plainAt, "text"), jsonText(at, "text")) << "line " << line;
-    }
+    ASSERT_EQ(0, stopped.exitStatus) << stopped.errors;
+    long long plainEnd = creditsEnd(plain);
+    ASSERT_GT(plainEnd, 16000) << "the credits last 15 s";
+    EXPECT_NEAR(plainEnd + 30000, creditsEnd(stopped), 50);
 }
 
 // One press of Left Ctrl + H flips hard mode once, however many title passes

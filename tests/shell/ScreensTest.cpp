@@ -4,12 +4,18 @@
 #include <string.h>
 
 #include "level/Level.h"
+#include "platform/Platform.h"
 #include "platform/Scripted.h"
 #include "shell/Shell.h"
 #include "support/Screen.h"
 #include "support/TestEnv.h"
 
 namespace {
+
+// The credits' passes of a 60 Hz display (16 ms apart) from their start to the
+// end of a page: the pages end 5 s apart, each at the first pass more than
+// 5000 ms after the last one's end.
+int passesToEndOf(int page) { return (page + 1) * 5000 / 16 + 1; }
 
 // Zero-filled world and shell state, as at program start, on the scripted clock.
 class Screens : public ::testing::Test {
@@ -39,6 +45,17 @@ protected:
         gamePass();
         return scripted::flipCount - flips;
     }
+    // Runs credits passes 16 ms apart until the page changes; returns how many.
+    int passesOfPage(Credits& c) {
+        int page = c.page;
+        int passes = 0;
+        while (c.page == page && passes < 1000) {
+            scripted::now += 16;
+            c.pass();
+            passes++;
+        }
+        return passes;
+    }
     // Runs exactly one step, whatever the clock.
     void step() {
         FPScounter = scripted::now - 101;
@@ -58,27 +75,37 @@ TEST_F(Screens, AStepRunsOnlyOnceTheClockIsMoreThanOneStepPastTheLast) {
 }
 
 // Up to a second of missed steps run back to back; a game further behind was
-// stopped, and its backlog is dropped: one step runs, then the pace goes on
-// from the clock.
+// stopped: one step runs, reading the millisecond it fell due at (101 ms after
+// the last), and the game's clock leaves the rest of the stop out, so that the
+// pace and every clock of the world go on from where they stood.
 TEST_F(Screens, ALateGameRunsUpToASecondOfMissedStepsBackToBack) {
-    struct Case { Uint32 late; int backToBack; Uint32 stepBase; };
+    struct Case { Uint32 late; int backToBack; Uint32 stepBase; Uint32 leftOut; };
     const Case cases[] = {
-        {950, 9, 900},      // nine steps were due
-        {1100, 10, 1000},   // a second of steps past the one due: still caught up
-        {1101, 1, 1101},    // more: dropped, the pace goes on from the clock
-        {30000, 1, 30000},  // a stopped process
+        {950, 9, 900, 0},         // nine steps were due
+        {1100, 10, 1000, 0},      // a second of steps past the one due: still caught up
+        {1101, 1, 100, 1000},     // more: a stop, left out of the clock
+        {30000, 1, 100, 29899},   // a stopped process
     };
     for (const Case& c : cases) {
         SetUp();
         beginGame();
         Uint32 t = FPScounter;
         int steps = 0;
-        for (int pass = 0; pass < 100; pass++)
-            steps += runStepAt(t + c.late);
+        Uint32 firstStepClock = 0;
+        for (int pass = 0; pass < 100; pass++) {
+            int ran = runStepAt(t + c.late);
+            if (ran && !steps)
+                firstStepClock = platGetTicks();
+            steps += ran;
+        }
         EXPECT_EQ(c.backToBack, steps) << c.late << " ms late";
         EXPECT_EQ(t + c.stepBase, FPScounter) << c.late << " ms late";
-        // Then the next step is due 100 ms after the last.
-        Uint32 base = FPScounter;
+        EXPECT_EQ(c.leftOut, scripted::leftOut) << c.late << " ms late";
+        if (c.leftOut) {
+            EXPECT_EQ(t + 101, firstStepClock) << c.late << " ms late";
+        }
+        // Then the next step is due 100 ms after the last, by the game's clock.
+        Uint32 base = FPScounter + scripted::leftOut;
         EXPECT_EQ(0, runStepAt(base + 100)) << c.late << " ms late";
         EXPECT_EQ(1, runStepAt(base + 101)) << c.late << " ms late";
     }
@@ -542,18 +569,53 @@ TEST_F(Screens, TheCreditsHaveFivePagesOnceAGameReachedTheThirdLevel) {
         Credits c;
         c.init();
         EXPECT_EQ(k.pages, c.pages);
-        // Each page lasts 5 s by the clock: pass once just after each deadline.
+        int pages = 0;
         int passes = 0;
-        while (c.page < c.pages && passes < 100) {
-            scripted::now = c.deadline + 1;
-            c.pass();
-            passes++;
+        while (c.page < c.pages && pages < 10) {
+            passes += passesOfPage(c);
+            EXPECT_EQ(passesToEndOf(pages), passes) << "page " << pages;
+            pages++;
         }
-        EXPECT_EQ(k.pages, passes);
+        EXPECT_EQ(k.pages, pages);
         c.finish();
         EXPECT_EQ(0, lvl.levelNum);
         EXPECT_EQ(0, curLvl);
     }
+}
+
+// A page lasts its 5 s wherever the clock stands: in its first seconds, across
+// the middle of its range and across its 32-bit wrap (a deadline of now + 5000
+// wraps to a small number there).
+TEST_F(Screens, ACreditsPageLastsFiveSecondsWhereverTheClockStands) {
+    for (Uint32 start : {0u, 10000u, 0x7FFFFFFFu - 2000, 0xFFFFFFFFu - 2000, 0xFFFFFFFFu}) {
+        scripted::now = start;
+        Credits c;
+        c.init();
+        int passes = 0;
+        for (int page = 0; page < c.pages; page++) {
+            passes += passesOfPage(c);
+            EXPECT_EQ(passesToEndOf(page), passes) << "page " << page << " from " << start;
+        }
+    }
+}
+
+// A stop on the first page (a suspended machine, 30 s between two passes) is
+// left out of the clock: the page goes on where it stood and lasts its 5 s of
+// passes, the stop's pass counted as one; the pages after it keep their length.
+TEST_F(Screens, TheCreditsStandStillThroughAStop) {
+    Credits c;
+    c.init();
+    for (int pass = 0; pass < 100; pass++) {
+        scripted::now += 16;
+        c.pass();
+    }
+    scripted::now += 16 + 30000;
+    c.pass();
+    EXPECT_EQ(0, c.page) << "the stop ended the page";
+    EXPECT_EQ(30000u, scripted::leftOut);
+    EXPECT_EQ(passesToEndOf(0) - 101, passesOfPage(c));
+    EXPECT_EQ(passesToEndOf(1) - passesToEndOf(0), passesOfPage(c));
+    EXPECT_EQ(2, c.page);
 }
 
 TEST_F(Screens, EscapeEndsThreePageCreditsAfterOneMorePass) {
@@ -600,8 +662,7 @@ TEST_F(Screens, AQuitDuringTheCreditsDoesNotShortenThem) {
     EXPECT_EQ(1, EXIT);
     EXPECT_EQ(1, ENDGAME);
     EXPECT_EQ(0, c.page);
-    scripted::now += 5001;
-    c.pass();
+    EXPECT_EQ(passesToEndOf(0), passesOfPage(c));  // the first pass came at the start
     EXPECT_EQ(1, c.page);
 }
 

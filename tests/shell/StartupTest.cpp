@@ -202,29 +202,48 @@ TEST(Startup, InItsDataTheGameRunsUntilAskedToQuit) {
 // SDL would fall back to a driver that shows nothing; the game says why on
 // one line and exits 1 instead of running unseen.
 TEST(Startup, WithoutADisplayTheGameSaysSoOnOneLineAndExitsWithOne) {
+    // The runtime folder (XDG_RUNTIME_DIR): an empty one of the test's own, as
+    // a login session has, none (over ssh, in a container, from cron: SDL's
+    // Wayland probe used to print libwayland's "error: XDG_RUNTIME_DIR is
+    // invalid or not set in the environment." first), or a relative path.
+    enum Runtime { ownFolder, noFolder, relativeFolder };
     struct Case {
         const char* what;
         const char* x11;
         const char* wayland;
+        Runtime runtime;
         const char* why;  // the reason between the parentheses
     };
     // An X display number and a Wayland socket name that no server uses here.
     const Case cases[] = {
-        // what                 DISPLAY  WAYLAND_DISPLAY  reason
-        {"neither set", 0, 0, "DISPLAY and WAYLAND_DISPLAY are not set"},
-        {"both empty", "", "", "DISPLAY and WAYLAND_DISPLAY are not set"},
-        {"no X server", ":4093", 0,
+        // what                 DISPLAY  WAYLAND_DISPLAY  runtime  reason
+        {"neither set", 0, 0, ownFolder, "DISPLAY and WAYLAND_DISPLAY are not set"},
+        {"both empty", "", "", ownFolder, "DISPLAY and WAYLAND_DISPLAY are not set"},
+        {"no X server", ":4093", 0, ownFolder,
          "DISPLAY=:4093 could not be opened, WAYLAND_DISPLAY is not set"},
-        {"no Wayland server", 0, "drevak-no-such-display",
+        {"no Wayland server", 0, "drevak-no-such-display", ownFolder,
          "WAYLAND_DISPLAY=drevak-no-such-display could not be opened, DISPLAY is not set"},
-        {"neither server", ":4093", "drevak-no-such-display",
+        {"neither server", ":4093", "drevak-no-such-display", ownFolder,
          "neither DISPLAY=:4093 nor WAYLAND_DISPLAY=drevak-no-such-display could be opened"},
-        {"control bytes in DISPLAY", ":4093\n\x1b[2J", 0,
+        {"control bytes in DISPLAY", ":4093\n\x1b[2J", 0, ownFolder,
          "DISPLAY=:4093\\x0a\\x1b[2J could not be opened, WAYLAND_DISPLAY is not set"},
+        {"neither set, no runtime folder", 0, 0, noFolder, "DISPLAY and WAYLAND_DISPLAY are not set"},
+        {"no X server, no runtime folder", ":4093", 0, noFolder,
+         "DISPLAY=:4093 could not be opened, WAYLAND_DISPLAY is not set"},
+        {"no Wayland server, no runtime folder", 0, "drevak-no-such-display", noFolder,
+         "WAYLAND_DISPLAY=drevak-no-such-display could not be opened, DISPLAY is not set"},
+        {"no Wayland socket at an absolute path, no runtime folder", 0, "/nonexistent/wayland-0",
+         noFolder, "WAYLAND_DISPLAY=/nonexistent/wayland-0 could not be opened, DISPLAY is not set"},
+        {"neither set, a relative runtime folder", 0, 0, relativeFolder,
+         "DISPLAY and WAYLAND_DISPLAY are not set"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Child child = start(testenv::dataDir(), Display{0, c.x11, c.wayland});
+        const char* noOrRelative = c.runtime == noFolder ? 0 : "run/user";
+        Child child = start(testenv::dataDir(), Display{0, c.x11, c.wayland},
+                            c.runtime == ownFolder
+                                ? std::vector<Variable>()
+                                : std::vector<Variable>{{"XDG_RUNTIME_DIR", noOrRelative}});
         int status = waitFor(child.pid, 10000);
         if (status == -1) {
             kill(child.pid, SIGKILL);

@@ -34,10 +34,10 @@ stop_all() {
 }
 trap 'stop_all; rm -rf "$work"' EXIT
 
-# start_display WIDTHxHEIGHT: Xvfb on a display number nobody uses (it picks a
-# free one and writes it to a pipe), then openbox, once it says it is ready.
-# Without a window manager Xvfb leaves a full-screen window at its own size
-# in the middle of a larger screen, which no desktop does.
+# start_display WIDTHxHEIGHT [bare]: Xvfb on a display number nobody uses (it
+# picks a free one and writes it to a pipe), then openbox, once it says it is
+# ready, as a desktop has a window manager; `bare` leaves it out, as a kiosk
+# does (the game then gives its full-screen window the screen itself).
 start_display() {
     exec 3>"$work/display"
     Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -51,6 +51,7 @@ start_display() {
     DISPLAY=":$(cat "$work/display")"
     export DISPLAY
     unset SDL_VIDEODRIVER
+    [ "${2:-}" = bare ] && return 0
 
     rm -f "$work/wm-ready"
     openbox --sm-disable --startup "touch $work/wm-ready" >"$work/wm.log" 2>&1 &

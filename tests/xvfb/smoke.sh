@@ -1,19 +1,20 @@
 #!/bin/sh
 # Real-display test: the real game full screen under Xvfb with a window
-# manager, driven by xdotool. What is on the screen must be the picture the
+# manager (or, with `bare`, without one, as in a kiosk), driven by xdotool. What is on the screen must be the picture the
 # replay tool draws for the same screen (compare.sh): the title, a game just
 # begun (its star field placed as on the screen), and the title again after
 # leaving it. On the way the keys must reach the game: Space starts a game,
 # P pauses, Escape leaves the game, Escape quits with status 0.
-# Usage: smoke.sh CONVERT GAME REPLAY DATA_DIR WIDTHxHEIGHT
+# Usage: smoke.sh CONVERT GAME REPLAY DATA_DIR WIDTHxHEIGHT [bare]
 set -u
 convert=$1
 game=$2
 replay=$3
 data=$4
 size=$5
+bare=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
-test_name="xvfb smoke $size"
+test_name="xvfb smoke $size${bare:+ $bare}"
 . "$here/../support/xvfb.sh"
 
 . "$here/area.sh"
@@ -61,10 +62,11 @@ star_row() {
 reference_row=$(star_row "$work/data/game.bmp")
 [ -n "$reference_row" ] || fail "no star field found in the replay tool's game frame"
 
-start_display "$size"
+start_display "$size" ${bare:+"$bare"}
 start_game "$game" "$data"
 
-# A desktop's window manager gives a full-screen window the whole screen.
+# A desktop's window manager gives a full-screen window the whole screen;
+# without one the game takes it itself.
 geometry=""
 for i in $(seq 1 50); do
     geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/^ *Geometry: //p')
@@ -156,5 +158,5 @@ wait_exit "$game_pid" 5
 [ -n "$status" ] || fail "the game did not end on Escape"
 game_pid=""
 [ "$status" -eq 0 ] || fail "the game ended with status $status"
-echo "xvfb smoke $size: distance to the replay's frames: title $title, game $play (star row $row)," \
+echo "$test_name: distance to the replay's frames: title $title, game $play (star row $row)," \
     "pause $paused (must differ), title again $back; exit status 0"

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "platform/Scripted.h"
 #include "shell/Escaped.h"
 
 // Key names of the script and their SDL 1.2 codes.
@@ -224,15 +225,28 @@ bool ReplayReader::finish() {
 
 bool ClockReach::take(Uint32 ms, ReplayVerb verb, Uint32 stallMs, int lineNumber,
                       std::string& error) {
+    // How late a stall may come after its time: the first pass at or after it.
+    const Uint32 passLateMs = scripted::flipMs - 1;
     if (clock < ms)
         clock = ms;
-    if (verb != verbStall)
-        return true;
-    clock += stallMs;
+    if (verb == verbStall) {
+        clock += passLateMs + stallMs;
+        if (clock <= maxReachMs)
+            return true;
+        return fail(error, lineNumber,
+                    "the stall can take the clock to " + std::to_string(clock) +
+                        " ms, later than it can reach (" + std::to_string(maxReachMs) +
+                        " ms: its 32 bits wrap to 0 after it)");
+    }
+    if (verb == verbPress || verb == verbRelease || verb == verbQuit) {
+        inputs++;
+        if (inputs % scripted::queueCapacity == 0)
+            clock += scripted::flipMs;
+    }
     if (clock <= maxReachMs)
         return true;
     return fail(error, lineNumber,
-                "the stall takes the clock to " + std::to_string(clock) +
+                "the inputs before it can take the clock to " + std::to_string(clock) +
                     " ms, later than it can reach (" + std::to_string(maxReachMs) +
                     " ms: its 32 bits wrap to 0 after it)");
 }

@@ -24,11 +24,14 @@ public:
 const int maxShotName = 4096;
 // Bytes of a script word that a message shows; a longer word is cut there.
 const int maxQuotedBytes = 40;
-// The latest time the replay clock is sure to pass before its 32 bits wrap to
-// 0: it moves up to 16 ms at a time, and a line's last flip must still fit
-// after it (2^32 - 32). Later times, and stalls that would carry the clock
-// past it, are refused as malformed lines.
-const Uint32 maxReachMs = 0xFFFFFFFFu - 31;
+// The latest time a line may have, or a stall may carry the clock to: the
+// clock must still reach it, and the flip after it (a shot or a dump waits for
+// the first flip at or after its time), before its 32 bits wrap to 0. Between
+// two flips the clock moves up to 117 ms (a game's step comes 101 ms after the
+// pass of the last one, and its flip adds 16); 256 ms leave room to spare.
+// Later times, and lines that the lines before them could carry the clock past
+// it, are refused as malformed lines.
+const Uint32 maxReachMs = 0xFFFFFFFFu - 255;
 
 // A script word as a message shows it: in double quotes, with control bytes,
 // bytes above 126, quotes and backslashes escaped (\x1b, \", \\), and cut
@@ -64,15 +67,19 @@ private:
     bool line(const char* text, size_t size);
 };
 
-// The stalls' share of the clock-reach rule: takes lines in time order (script
-// order for equal times) and refuses the first stall that could carry the
-// clock past maxReachMs, counting every stall before it.
+// The clock-reach rule for what comes before a line: takes lines in time
+// order (script order for equal times) and refuses the first that the lines
+// before it could carry the clock past maxReachMs. A stall comes at the first
+// pass at or after its time, up to 15 ms later (passes are at most a flip
+// apart), and moves the clock on by its time; inputs fill the event queue, and
+// those it cannot hold wait a pass each time it is full.
 class ClockReach {
 public:
-    unsigned long long clock;  // latest the clock can be, without the flips' overshoot
+    unsigned long long clock;  // latest the clock can be when the line is taken
+    unsigned long long inputs; // presses, releases and quits so far
 
-    void init() { clock = 0; }
-    // False with `error` set when the line's stall goes too far.
+    void init() { clock = 0; inputs = 0; }
+    // False with `error` set when the line, or its stall, goes too far.
     bool take(Uint32 ms, ReplayVerb verb, Uint32 stallMs, int lineNumber, std::string& error);
 };
 
