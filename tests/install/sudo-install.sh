@@ -36,7 +36,8 @@ if ! id "$owner" >/dev/null 2>&1; then
 fi
 chmod 755 "$tmp"
 clone=$tmp/clone
-prefix=$tmp/prefix
+# A space in it, which CMake must be given as one word.
+prefix="$tmp/the prefix"
 mkdir "$clone"
 # The tree as a clone holds it: the files git knows, none of the build folders.
 (cd "$source" && git ls-files -z --cached --others --exclude-standard | xargs -0 tar -c -f -) |
@@ -68,6 +69,7 @@ install() {
     (cd "$clone" && make install PREFIX="$prefix" JOBS="$jobs") >"$tmp/install.log" 2>&1 ||
         fatal "$1: make install failed: $(tail -n 5 "$tmp/install.log")"
     [ -x "$prefix/bin/drevak" ] || fail "$1: make install did not install bin/drevak"
+    [ -e "$tmp/the" ] && fail "$1: make install wrote to $tmp/the, the prefix cut at its space"
 }
 
 install "on a fresh copy"

@@ -87,7 +87,7 @@ perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die "exec: $!"' env PATH="$tmp/bin
     FAKE_DIR="$tmp/interrupted" TMPDIR="$tmp/interrupted" LOCKED_update=1000 DREVAK_APT_LOCK_WAIT=60 \
     sh "$repo/tools/bootstrap" test >"$tmp/interrupted-out" 2>&1 </dev/null &
 run=$!
-for i in $(seq 1 100); do
+for _ in $(seq 1 100); do
     grep -q waiting "$tmp/interrupted-out" && break
     sleep 0.1
 done

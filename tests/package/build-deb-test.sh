@@ -88,7 +88,7 @@ echo stale >"$tmp/new/out/src/stale-file"
 # the first's copy is left whole; the first then ends as usual.
 (cd "$tmp" && HOLD="$tmp/go" build_deb busy 1) >"$tmp/first.out" 2>"$tmp/first.err" </dev/null &
 first=$!
-for i in $(seq 1 100); do
+for _ in $(seq 1 100); do
     [ -e "$tmp/go.started" ] && break
     sleep 0.1
 done
