@@ -198,7 +198,8 @@ test-package: build
 # Other architectures: the game cross-built for s390x (big-endian) and arm64 in
 # a cached Debian 12 root, its drawing, font, screen and replay tests run under
 # qemu-user, and its baker, shots and dumps compared byte for byte with amd64's
-# (tests/cross/test-cross.sh). Needs root; otherwise it says so and is skipped.
+# (tests/cross/test-cross.sh). Needs root, and / a mount point (not a plain
+# chroot); otherwise it says so and is skipped.
 .PHONY: test-cross
 test-cross: bootstrap
 	@tests/cross/test-cross.sh $(JOBS); status=$$?; [ $$status -eq 77 ] || exit $$status
