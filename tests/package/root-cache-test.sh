@@ -6,7 +6,8 @@
 # scratch disk while the root unpacks is named as such and the cached root is
 # kept; a root cut short at a member boundary or with a flipped byte (both
 # still unpack with status 0) is made again; the cross root for three
-# architectures serves a list of two, and the roots of other recipes stay;
+# architectures serves a list of two, and the roots of other recipes stay; a
+# good root on a full cache disk is used;
 # inside a chroot whose / is not a mount point both tests skip (77) saying why.
 # mmdebstrap is a stand-in that writes a small prepared root (2 MiB) and,
 # when it cannot, does as mmdebstrap does: a SIGHUP to its process group. Full
@@ -177,6 +178,18 @@ cross_run "cross, full disk to unpack on" "s390x arm64 armhf" "$tmp/cross-scratc
 [ "$status" = 1 ] || fail "cross, full disk to unpack on: status $status, expected 1"
 says "cross, full disk to unpack on" "no space left on $tmp/cross-scratch"
 cmp -s "$three" "$tmp/root.tar" || fail "cross, full disk to unpack on: the good cached root is gone"
+# A good root on a cache disk that is otherwise full: checked and used, as
+# checking it writes nothing there.
+mkdir -p "$tmp/tight-cache" && mount -t tmpfs -o size=3m tmpfs "$tmp/tight-cache" || fatal "cannot mount a small tmpfs"
+mkdir "$tmp/tight-cache/drevak"
+cp "$three" "$three.sha256" "$tmp/tight-cache/drevak/"
+head -c 4m /dev/zero >"$tmp/tight-cache/filler" 2>/dev/null
+before=$(calls)
+run "cross, good root on a full cache disk" env XDG_CACHE_HOME="$tmp/tight-cache" CROSS_ARCHS="s390x arm64 armhf" \
+    sh "$cross_root" "$tmp/unpack/tight"
+[ "$status" = 0 ] || fail "cross, good root on a full cache disk: status $status, expected 0"
+[ "$(calls)" = "$before" ] || fail "cross, good root on a full cache disk: the good root was made again"
+[ -f "$tmp/tight-cache/drevak/$(basename "$three")" ] || fail "cross, good root on a full cache disk: the root is gone"
 run "cross, full cache disk" env XDG_CACHE_HOME="$tmp/full-cache" CROSS_ARCHS=s390x sh "$cross_root"
 [ "$status" = 1 ] || fail "cross, full cache disk: status $status, expected 1"
 says "cross, full cache disk" "no space left on $tmp/full-cache/drevak"

@@ -106,25 +106,15 @@ root_cache_mmdebstrap() {
     return "$rc_made_status"
 }
 
-# root_cache_sum FILE: FILE's SHA-256, read in the background.
-root_cache_sum() {
-    root_cache_wait sha256sum -- "$1" >"$1.sum-$$" || {
-        rm -f "$1.sum-$$"
-        return 1
-    }
-    cut -d ' ' -f 1 "$1.sum-$$"
-    rm -f "$1.sum-$$"
-}
-
 # root_cache_store PARTIAL TARBALL: the checksum written beside the new root,
 # then both moved into place (a tarball without its checksum counts as
 # damaged, so a stop between the two moves only costs a new root).
 root_cache_store() {
     rc_partial=$1
     rc_tarball=$2
-    rc_folder=$(dirname -- "$rc_tarball")
-    if ! rc_sum=$(root_cache_sum "$rc_partial") || [ -z "$rc_sum" ] ||
-        ! echo "$rc_sum" >"$rc_partial.sha256" 2>/dev/null; then
+    rc_folder=$(dirname -- "$rc_partial")
+    root_cache_wait sh -c 'sha256sum -- "$1" | cut -d " " -f 1 >"$1.sha256"' sh "$rc_partial"
+    if [ "$root_cache_status" -ne 0 ] || [ ! -s "$rc_partial.sha256" ]; then
         rm -f "$rc_partial" "$rc_partial.sha256"
         if rc_full=$(root_cache_no_space /dev/null "$rc_folder"); then
             fatal "no space left on $rc_full for the root's checksum: free some space and run again"
@@ -138,7 +128,8 @@ root_cache_store() {
 
 # root_cache_good TARBALL: true if TARBALL is there and matches the checksum
 # written when it was made; says why not otherwise (a missing tarball says
-# nothing: it is simply made).
+# nothing: it is simply made). It writes nothing, so a full disk never makes a
+# good root look damaged.
 root_cache_good() {
     rc_tarball=$1
     [ -f "$rc_tarball" ] || return 1
@@ -146,10 +137,8 @@ root_cache_good() {
         say "the cached root $rc_tarball has no checksum: making it again"
         return 1
     fi
-    rc_want=$(cat "$rc_tarball.sha256")
-    rc_got=$(root_cache_sum "$rc_tarball")
-    if [ -z "$rc_got" ] || [ "$rc_got" != "$rc_want" ]; then
-        say "the cached root $rc_tarball is damaged (its checksum is ${rc_got:-unreadable}, it was made with $rc_want): making it again"
+    if ! root_cache_wait sh -c 'sha256sum -- "$1" | cut -d " " -f 1 | cmp -s - "$1.sha256"' sh "$rc_tarball"; then
+        say "the cached root $rc_tarball is damaged (it does not match its checksum): making it again"
         return 1
     fi
     # Its time says when it was last used (root_cache_prune keeps the newest).
