@@ -1,8 +1,14 @@
 // drevak's touch controls (the buttons of index.html's .pad, shown on a touch
 // screen): each touch holds the keys of the button it is on (hold() in
 // loader.js), and moves on with the finger, so a thumb can roll from one
-// arrow to the next.
+// arrow to the next. Run in the page's head, so that a touch screen gets its
+// layout before the page first shows (html.touch); the buttons take touches
+// once the page is read, or from a first touch on a screen that did not say
+// it had one.
 'use strict';
+
+var touchScreen = (window.matchMedia && matchMedia('(pointer: coarse)').matches) || 'ontouchstart' in window;
+if (touchScreen) document.documentElement.classList.add('touch');
 
 var touches = {};  // pointerId -> button
 function markButtons() {
@@ -12,7 +18,6 @@ function markButtons() {
     b.classList.toggle('down', on);
   });
 }
-forgetHeld.push(function () { touches = {}; markButtons(); });
 
 function touchOn(id, button) {
   var old = touches[id];
@@ -32,9 +37,12 @@ function buttonAt(x, y) {
   return e && e.closest ? e.closest('.pad button') : null;
 }
 
+var touchStarted = false;
 function startTouch() {
-  if (document.body.classList.contains('touch')) return;
-  document.body.classList.add('touch');
+  if (touchStarted) return;
+  touchStarted = true;
+  document.documentElement.classList.add('touch');
+  forgetHeld.push(function () { touches = {}; markButtons(); });
   document.querySelectorAll('.pad').forEach(function (pad) {
     pad.hidden = false;
     pad.addEventListener('pointerdown', function (e) {
@@ -54,5 +62,8 @@ function startTouch() {
     document.addEventListener(type, function (e) { touchOn(e.pointerId, null); });
   });
 }
-if ((window.matchMedia && matchMedia('(pointer: coarse)').matches) || 'ontouchstart' in window) startTouch();
-window.addEventListener('touchstart', startTouch, {once: true});
+document.addEventListener('DOMContentLoaded', function () { if (touchScreen) startTouch(); });
+window.addEventListener('touchstart', function () {
+  touchScreen = true;
+  if (document.readyState !== 'loading') startTouch();
+}, {once: true});

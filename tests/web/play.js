@@ -187,7 +187,7 @@ async function layout(page) {
   return page.evaluate(() => {
     const box = e => { const r = e.getBoundingClientRect(); return {x: r.x, y: r.y, width: r.width, height: r.height}; };
     const shown = e => e.offsetParent !== null && getComputedStyle(e).visibility !== 'hidden';
-    return {touch: document.body.classList.contains('touch'), canvas: box(document.getElementById('canvas')),
+    return {touch: document.documentElement.classList.contains('touch'), canvas: box(document.getElementById('canvas')),
             keysShown: shown(document.getElementById('keys')), view: {width: innerWidth, height: innerHeight},
             buttons: [...document.querySelectorAll('.pad button')].map(b => ({
               label: b.getAttribute('aria-label'), shown: shown(b), ...box(b),
