@@ -52,6 +52,25 @@ function cached(cache, name) {
   });
 }
 
+// The same for a page waiting on the file: its size is checked before it is
+// served, its digest after, off the page's way (hashing the data first would
+// hold up every start); a copy of the wrong size is dropped at once, one of
+// the wrong digest when it is found, so that the next visit fetches it again.
+function served(cache, name, event) {
+  return cache.match(keyOf(name)).then(function (hit) {
+    if (!hit) return null;
+    var type = hit.headers.get('Content-Type');
+    return hit.blob().then(function (blob) {
+      if (blob.size !== files[name][0]) return cache.delete(keyOf(name)).then(function () { return null; });
+      event.waitUntil(new Promise(function (later) { setTimeout(later, checkAfterMs); }).then(function () {
+        return whole(name, new Response(blob));
+      }).then(function (bytes) { return bytes || cache.delete(keyOf(name)); }));
+      return new Response(blob, {headers: {'Content-Type': type || 'application/octet-stream'}});
+    });
+  });
+}
+var checkAfterMs = 2000;  // once the game has started
+
 // Keeps a response's bytes as this build's copy of the file if they are
 // whole; whether they were.
 function keep(cache, name, response) {
@@ -130,7 +149,7 @@ self.addEventListener('fetch', function (event) {
   var name = event.request.method === 'GET' ? fileOf(event.request.url) : null;
   if (!name) return;
   event.respondWith(caches.open(cacheName).then(function (cache) {
-    return cached(cache, name).then(function (hit) {
+    return served(cache, name, event).then(function (hit) {
       if (hit) return hit;
       return fetch(event.request).then(function (response) {
         event.waitUntil(keep(cache, name, response.clone()));

@@ -513,7 +513,7 @@ const bytesOf = t => `${t.bytes} bytes: ` + Object.entries(t.files).map(([n, f])
 // frame's time is measured), also with the server unreachable; a second
 // visit downloads nothing but the worker's check; after a code-only rebuild
 // the new build comes without drevak.data being fetched again; a damaged
-// cache entry (cut in half, one byte changed) is fetched again; new data
+// cache entry (cut in half, one byte changed) is dropped and fetched again; new data
 // published while half uploaded (sent with status 200) is never kept, and the
 // new build comes once the host has the whole file.
 async function returningPlayer(browser, site, ref, tmp) {
@@ -604,12 +604,20 @@ async function returningPlayer(browser, site, ref, tmp) {
           }
         }
       }, damage);
+      // Cut short, the copy is dropped before it is served, and fetched at
+      // once; changed, it is dropped once its digest is checked after the
+      // start, and fetched at the next visit.
+      const whole = sha256(path.join(code.folder, 'drevak.data'));
       await page.reload({timeout: stepWaitMs});
-      const repaired = await started(page);
+      const found = await started(page);
+      const dropped = await waitForCache(page, c => c.entries.every(e => e.file !== 'drevak.data' || e.sha256 === whole));
+      await page.reload({timeout: stepWaitMs});
+      const next = await started(page);
       kept = await waitForCache(page, c => holdsSite(c, code.folder));
       const fetched = tally(log.splice(0)).files['drevak.data'];
-      check(repaired.ok && kept.ok && fetched && fetched.requests === 1,
-            `a cached drevak.data ${what} is fetched again, and the game starts`, JSON.stringify({repaired, fetched}));
+      check(found.ok && dropped.ok && next.ok && kept.ok && fetched && fetched.requests === 1,
+            `a cached drevak.data ${what} is dropped and fetched again once, every visit playing`,
+            JSON.stringify({found, next, fetched}));
     }
 
     // New data published while its upload is half done (the host sends the
@@ -617,11 +625,19 @@ async function returningPlayer(browser, site, ref, tmp) {
     const data = publishedSite(code.folder, path.join(tmp, 'data-rebuilt'), dataChanged);
     server.serveFrom(data.folder);
     halfOnce = data.folder;
-    const seen = [];
-    for (let i = 0; i < 4 && !(seen.length && seen[seen.length - 1].build === data.build); i++) {
+    // Each visit plays the build its worker has, and the browser looks for
+    // the new worker; a visit is over once that worker has its files or has
+    // failed to get them.
+    const newData = sha256(path.join(data.folder, 'drevak.data')), seen = [];
+    for (let i = 0; i < 5 && !(seen.length && seen[seen.length - 1].build === data.build); i++) {
       await page.reload({timeout: stepWaitMs});
       seen.push(await started(page));
-      await sleep(1000);
+      await page.waitForFunction(async digest => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const keys = (await (await caches.open('drevak')).keys()).map(r => r.url);
+        return registration && !registration.installing && !registration.waiting &&
+               keys.some(url => url.endsWith(`/drevak.data?sha256=${digest}`));
+      }, {timeout: 5000, polling: 200}, newData).catch(() => {});
     }
     kept = await waitForCache(page, c => holdsSite(c, data.folder));
     check(seen.every(v => v.ok) && seen[seen.length - 1].build === data.build && kept.ok && halfOnce === null,
