@@ -4,16 +4,18 @@
 // below, and the cache holds a file under its name and digest, so a newly
 // published build fetches only the files that changed (a build that changed
 // only the code keeps the data). A file is checked against its digest before
-// it is kept and before it is served: one cut short or damaged is fetched
-// again. The new build takes over once no page of the old one is open, or
-// when a page that has all its files tells it to (a page still loading would
-// otherwise get files of two builds); the files no longer used then go.
+// it is kept, and against its size before it is served (its digest just
+// after): one cut short or damaged is fetched again. The new build takes
+// over once no page of the old one is open, or when a page that has all its
+// files tells it to (a page still loading would otherwise get files of two
+// builds); the files no longer used then go.
 'use strict';
 var build = '@DREVAK_BUILD_ID@';
 // Columns: bytes, SHA-256.
 var files = {
 @DREVAK_FILES@};
 var cacheName = 'drevak';
+var checkAfterMs = 2000;  // a served copy's digest is checked this long after, once the game has started
 
 function urlOf(name) { return new URL(name, self.registration.scope).href; }
 // Where the cache holds this build's copy of a file.
@@ -35,27 +37,26 @@ function whole(name, response) {
   }).catch(function () { return null; });
 }
 
-function responseOf(name, bytes, type) {
-  return new Response(bytes, {headers: {'Content-Type': type || 'application/octet-stream'}});
+function responseOf(body, type) {
+  return new Response(body, {headers: {'Content-Type': type || 'application/octet-stream'}});
 }
 
-// This build's copy of a file from the cache, checked: its response, or null
-// (a copy that fails the check is dropped).
-function cached(cache, name) {
+// Whether the cache holds this build's copy of a file whole (a copy that
+// fails the check is dropped).
+function holdsWhole(cache, name) {
   return cache.match(keyOf(name)).then(function (hit) {
-    if (!hit) return null;
-    var type = hit.headers.get('Content-Type');
+    if (!hit) return false;
     return whole(name, hit).then(function (bytes) {
-      if (bytes) return responseOf(name, bytes, type);
-      return cache.delete(keyOf(name)).then(function () { return null; });
+      return !!bytes || cache.delete(keyOf(name)).then(function () { return false; });
     });
   });
 }
 
-// The same for a page waiting on the file: its size is checked before it is
-// served, its digest after, off the page's way (hashing the data first would
-// hold up every start); a copy of the wrong size is dropped at once, one of
-// the wrong digest when it is found, so that the next visit fetches it again.
+// This build's copy of a file for a page waiting on it: its response, or
+// null. Its size is checked before it is served, its digest after, off the
+// page's way (hashing the data first would hold up every start); a copy of
+// the wrong size is dropped at once, one of the wrong digest when that is
+// found, so that the next visit fetches it again.
 function served(cache, name, event) {
   return cache.match(keyOf(name)).then(function (hit) {
     if (!hit) return null;
@@ -65,18 +66,17 @@ function served(cache, name, event) {
       event.waitUntil(new Promise(function (later) { setTimeout(later, checkAfterMs); }).then(function () {
         return whole(name, new Response(blob));
       }).then(function (bytes) { return bytes || cache.delete(keyOf(name)); }));
-      return new Response(blob, {headers: {'Content-Type': type || 'application/octet-stream'}});
+      return responseOf(blob, type);
     });
   });
 }
-var checkAfterMs = 2000;  // once the game has started
 
 // Keeps a response's bytes as this build's copy of the file if they are
 // whole; whether they were.
 function keep(cache, name, response) {
   var type = response && response.headers.get('Content-Type');
   return whole(name, response).then(function (bytes) {
-    return bytes ? cache.put(keyOf(name), responseOf(name, bytes, type)).then(function () { return true; }) : false;
+    return bytes ? cache.put(keyOf(name), responseOf(bytes, type)).then(function () { return true; }) : false;
   });
 }
 
@@ -96,8 +96,8 @@ function fileOf(url) {
 // again at the next visit.
 function fill(cache, name) {
   var address = name === 'index.html' ? self.registration.scope : urlOf(name);
-  return cached(cache, name).then(function (hit) {
-    if (hit) return true;
+  return holdsWhole(cache, name).then(function (held) {
+    if (held) return true;
     return cache.match(urlOf(name)).then(function (handed) { return keep(cache, name, handed); });
   }).then(function (kept) {
     return kept || fetch(address, {cache: 'only-if-cached', mode: 'same-origin'})
