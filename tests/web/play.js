@@ -7,14 +7,16 @@
 // again, with the focus on the offer: a click, Enter and Space each reload it).
 // Then, each in a browser context of its own: a phone held sideways and
 // upright (the touch controls' layout, a tap of Space starts a game, two
-// touches steer on a slant, P pauses, the title's chords), a stubbed gamepad,
-// a slow network (the progress grows), a second visit with and without the
-// network (the service worker's cache, and a new build's replacing it), and
-// a host's faults (files missing, wrongly typed, short, or a page address
-// without its slash), each named on the page. Reports the load time, the
-// title's flips per second and the first frame's time on a warm cache. Every
-// wait is bounded; any failed check ends the run with status 1.
-//   node tests/web/play.js SITE BUILD    (SITE: build-web/, BUILD: a native build with
+// touches steer on a slant, P pauses, the title's chords; the buttons' names
+// and captions), a stubbed gamepad, a slow network (the progress grows), a
+// returning player (the bytes of each visit counted per file: one download
+// per file, the service worker's cache by content, later builds published,
+// damaged copies), a host without validators, and a host's faults (files
+// missing, wrongly typed, short, or a page address without its slash), each
+// named on the page. Reports the load time, the title's flips per second, the
+// first frame's time on a warm cache and the bytes of the visits. Every wait
+// is bounded; any failed check ends the run with status 1.
+//   node tests/web/play.js SITE BUILD    (SITE: a web build, BUILD: a native build with
 //                                        drevak-replay and its baked data/)
 'use strict';
 const {execFileSync} = require('child_process');
