@@ -235,11 +235,15 @@ test-cross: bootstrap
 # drevak.js, drevak.wasm, drevak.data (the data baked by the native play build)
 # and their gzipped copies, all a static web host needs. make web-play serves
 # it on 127.0.0.1:$(WEB_PORT) (WEB_PORT=0 takes any free port). make test-web
-# plays it in headless Chromium against the native replay tool's frames (from
-# make test's build, whose baked data it then uses), with the npm packages of
-# tests/web/package-lock.json installed into $(WEB_TEST_BUILD)/.
+# builds it into $(WEB_TEST_SITE)/ from make test's baked data (so that
+# $(WEB_BUILD)/ stays as make web left it), links it again (the same files must
+# come), plays it in headless Chromium against the native replay tool's frames
+# and audits it with Lighthouse, with the npm packages of
+# tests/web/package-lock.json installed into $(WEB_TEST_BUILD)/ (its overrides
+# pin two packages that Lighthouse's trace engine asks for as "latest").
 WEB_BUILD ?= build-web
 WEB_TEST_BUILD ?= build-web-test
+WEB_TEST_SITE = $(WEB_TEST_BUILD)/page
 WEB_DATA_BUILD ?= $(PLAY_BUILD)
 WEB_PORT ?= 8026
 # emscripten's optimizer needs Debian's acorn, which a node that is not
@@ -277,5 +281,7 @@ $(WEB_TEST_BUILD)/npm-ci.stamp: tests/web/package.json tests/web/package-lock.js
 	@touch $@
 
 test-web: build $(WEB_TEST_BUILD)/npm-ci.stamp
-	@$(MAKE) web WEB_DATA_BUILD=$(BUILD)
-	NODE_PATH=$(abspath $(WEB_TEST_BUILD))/node_modules node tests/web/play.js $(WEB_BUILD) $(BUILD)
+	@$(MAKE) web WEB_BUILD=$(WEB_TEST_SITE) WEB_DATA_BUILD=$(BUILD)
+	@$(WEB_ENV) tests/web/relink.sh $(WEB_TEST_SITE)
+	NODE_PATH=$(abspath $(WEB_TEST_BUILD))/node_modules node tests/web/play.js $(WEB_TEST_SITE) $(BUILD)
+	node tests/web/audit.js $(WEB_TEST_SITE) $(WEB_TEST_BUILD)/node_modules

@@ -28,11 +28,17 @@ target_include_directories(drevak PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR
 # the build type (the browser runs what it is given).
 target_compile_options(drevak PRIVATE -O2 -msimd128 -msse2)
 
-# The data: the three folders the game reads, nothing else of the folder.
+# The data: the files of the three folders the game reads, nothing else of the
+# folder, named one by one in sorted order (given a folder, the packager packs
+# its files in the order the disk lists them, which differs from one bake to
+# the next); the glob is checked again at each build.
 set(DREVAK_WEB_DATA_STAMP ${DREVAK_WEB_DATA}/.baked)
+file(GLOB_RECURSE data_files LIST_DIRECTORIES false RELATIVE ${DREVAK_WEB_DATA} CONFIGURE_DEPENDS
+     ${DREVAK_WEB_DATA}/Graphics/* ${DREVAK_WEB_DATA}/font1/* ${DREVAK_WEB_DATA}/font2/*)
+list(SORT data_files)
 set(preload "")
-foreach(folder Graphics font1 font2)
-  list(APPEND preload "SHELL:--preload-file ${DREVAK_WEB_DATA}/${folder}@/${folder}")
+foreach(file ${data_files})
+  list(APPEND preload "SHELL:--preload-file ${DREVAK_WEB_DATA}/${file}@/${file}")
 endforeach()
 # ASYNCIFY lets the game's loops yield to the browser (PlatformWeb.cpp); the
 # runtime exits with the game, so that the page can say the game has ended.
@@ -41,12 +47,18 @@ target_link_options(drevak PRIVATE -O2 -sASYNCIFY -sASYNCIFY_IMPORTS=waitForFram
 if(EXISTS ${DREVAK_WEB_DATA_STAMP})
   set_target_properties(drevak PROPERTIES LINK_DEPENDS ${DREVAK_WEB_DATA_STAMP})
 endif()
+# The packager gives the data a random id at each link, which only its
+# IndexedDB cache (not used here) reads: the id is made from the data's
+# digest instead, so that a link of the same sources gives the same drevak.js.
+add_custom_command(TARGET drevak POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/web-package-id.cmake
+  VERBATIM)
 
 # The page beside the script: the page and its service worker written with the
-# data's size and the build's name (cmake/web-page.cmake), the manifest, and
-# the icons made from the ship's vector art as the desktop's are; and the
-# gzipped copies a static host can serve (with Content-Encoding: gzip; see the
-# README).
+# data's size, each file's digest and the build's name (cmake/web-page.cmake),
+# its style, scripts and manifest, the icons made from the ship's vector art
+# as the desktop's are; and the gzipped copies a static host can serve (with
+# Content-Encoding: gzip; see the README).
 find_program(DREVAK_RSVG_CONVERT rsvg-convert REQUIRED)
 set(icons ${CMAKE_BINARY_DIR}/icons/drevak.svg ${CMAKE_BINARY_DIR}/icons/192x192/drevak.png
     ${CMAKE_BINARY_DIR}/icons/512x512/drevak.png)
@@ -64,16 +76,23 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icon.svg ${CMAKE_BINARY_DIR}/icon-
   DEPENDS ${icons}
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   VERBATIM)
-configure_file(platform/web/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest COPYONLY)
+# The page's style and scripts as they are: the loader and its status box,
+# the touch controls, the gamepad.
+set(page_files style.css loader.js touch.js gamepad.js manifest.webmanifest)
+set(page_copies "")
+foreach(file ${page_files})
+  configure_file(platform/web/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
+  list(APPEND page_copies ${CMAKE_BINARY_DIR}/${file})
+endforeach()
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/sw.js
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/platform/web -DBUILD=${CMAKE_BINARY_DIR}
           -P ${CMAKE_SOURCE_DIR}/cmake/web-page.cmake
-  DEPENDS drevak ${CMAKE_BINARY_DIR}/icon.svg ${CMAKE_SOURCE_DIR}/cmake/web-page.cmake
-          ${CMAKE_SOURCE_DIR}/platform/web/index.html ${CMAKE_SOURCE_DIR}/platform/web/sw.js
-          ${CMAKE_SOURCE_DIR}/platform/web/manifest.webmanifest
+  DEPENDS drevak ${CMAKE_BINARY_DIR}/icon.svg ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png
+          ${CMAKE_SOURCE_DIR}/cmake/web-page.cmake ${CMAKE_SOURCE_DIR}/platform/web/index.html
+          ${CMAKE_SOURCE_DIR}/platform/web/sw.js ${page_copies}
   COMMENT "Writing the page and its service worker"
   VERBATIM)
-set(served index.html drevak.js drevak.wasm drevak.data sw.js manifest.webmanifest icon.svg)
+set(served index.html drevak.js drevak.wasm drevak.data sw.js ${page_files} icon.svg)
 set(gzipped "")
 foreach(file ${served})
   list(APPEND gzipped ${CMAKE_BINARY_DIR}/${file}.gz)
@@ -85,7 +104,7 @@ add_custom_command(OUTPUT ${gzipped}
   COMMAND gzip -9 -n -k -f ${served}
   COMMAND ${CMAKE_COMMAND} -E touch ${gzipped}
   DEPENDS drevak ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/icon.svg
-          ${CMAKE_BINARY_DIR}/manifest.webmanifest ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png
+          ${page_copies} ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   COMMENT "Gzipping the served files"
   VERBATIM)

@@ -7,20 +7,23 @@
 // again, with the focus on the offer: a click, Enter and Space each reload it).
 // Then, each in a browser context of its own: a phone held sideways and
 // upright (the touch controls' layout, a tap of Space starts a game, two
-// touches steer on a slant, P pauses, the title's chords), a stubbed gamepad,
-// a slow network (the progress grows), a second visit with and without the
-// network (the service worker's cache, and a new build's replacing it), and
-// a host's faults (files missing, wrongly typed, short, or a page address
-// without its slash), each named on the page. Reports the load time, the
-// title's flips per second and the first frame's time on a warm cache. Every
-// wait is bounded; any failed check ends the run with status 1.
-//   node tests/web/play.js SITE BUILD    (SITE: build-web/, BUILD: a native build with
+// touches steer on a slant, P pauses, the title's chords; the buttons' names
+// and captions), a stubbed gamepad, a slow network (the progress grows), a
+// returning player (the bytes of each visit counted per file: one download
+// per file, the service worker's cache by content, later builds published,
+// damaged copies), a host without validators, and a host's faults (files
+// missing, wrongly typed, short, or a page address without its slash), each
+// named on the page. Reports the load time, the title's flips per second, the
+// first frame's time on a warm cache and the bytes of the visits. Every wait
+// is bounded; any failed check ends the run with status 1.
+//   node tests/web/play.js SITE BUILD    (SITE: a web build, BUILD: a native build with
 //                                        drevak-replay and its baked data/)
 'use strict';
 const {execFileSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
 const {serve} = require('./serve.js');
 
@@ -186,14 +189,20 @@ async function layout(page) {
   return page.evaluate(() => {
     const box = e => { const r = e.getBoundingClientRect(); return {x: r.x, y: r.y, width: r.width, height: r.height}; };
     const shown = e => e.offsetParent !== null && getComputedStyle(e).visibility !== 'hidden';
-    return {touch: document.body.classList.contains('touch'), canvas: box(document.getElementById('canvas')),
+    return {touch: document.documentElement.classList.contains('touch'), canvas: box(document.getElementById('canvas')),
             keysShown: shown(document.getElementById('keys')), view: {width: innerWidth, height: innerHeight},
-            buttons: [...document.querySelectorAll('.pad button')].map(b => ({label: b.getAttribute('aria-label'),
-                                                                              shown: shown(b), ...box(b)}))};
+            buttons: [...document.querySelectorAll('.pad button')].map(b => ({
+              label: b.getAttribute('aria-label'), shown: shown(b), ...box(b),
+              // Each piece of text the button shows, with its size in CSS px.
+              texts: [b, ...b.querySelectorAll('*')].flatMap(e => [...e.childNodes]
+                .filter(n => n.nodeType === Node.TEXT_NODE && n.textContent.trim())
+                .map(n => ({text: n.textContent.trim(), px: parseFloat(getComputedStyle(e).fontSize)})))}))};
   });
 }
 
-const touchLabels = ['Left', 'Right', 'Up', 'Down', 'Space', 'Left Ctrl', 'Caps Lock', 'P', 'Escape', 'Return'];
+// Each button's accessible name: the text it shows, then the key it stands for.
+const touchLabels = ['Left', 'Right', 'Up', 'Down', 'Fire (Space)', 'Heavy (Left Ctrl)', 'Shield (Caps Lock)', 'Pause (P)',
+                     'Esc (Escape)', 'Next (Return)', 'Credits (Left Ctrl+C)', 'Hard (Left Ctrl+H)'];
 
 // A phone's layout: every control shown, of at least 44 CSS px, none over the
 // picture, the whole 4:3 picture in the window, the keys' line hidden.
@@ -205,6 +214,14 @@ function checkPhoneLayout(l, held) {
   const bad = l.buttons.filter(b => !b.shown || b.width < 44 || b.height < 44 || !inside(b, l.view) || overlap(b, l.canvas));
   check(bad.length === 0, `${held}: every control shown, at least 44 px, in the window and off the picture`,
         JSON.stringify(bad));
+  // A word the button shows is in its name (a voice user says what they see);
+  // the arrows' glyphs stand for their names.
+  const words = l.buttons.flatMap(b => b.texts.filter(t => /\w/.test(t.text)).map(t => ({...t, label: b.label})));
+  const misnamed = words.filter(w => !w.label.includes(w.text));
+  check(words.length >= 15 && misnamed.length === 0, `${held}: each button's name holds the words it shows`,
+        JSON.stringify(misnamed));
+  const small = l.buttons.flatMap(b => b.texts).filter(t => t.px < 12);
+  check(small.length === 0, `${held}: every caption at least 12 CSS px`, JSON.stringify(small));
   const c = l.canvas;
   check(inside(c, l.view) && Math.abs(c.width / c.height - 4 / 3) < 0.01 && c.width >= l.view.width * 0.45 &&
         !l.keysShown, `${held}: the whole 4:3 picture in the window, the keys' line hidden`, JSON.stringify(c));
@@ -267,16 +284,16 @@ async function touchPlay(browser, url, ref, {logo, pause, ships, marks}) {
     const hard = hardMarks(ref.hard);
     check(hard.length > 10 && !showsMarks(ref.title, hard), 'the hard mode marks tell it from the plain title',
           `${hard.length} pixels`);
-    await touchHold(page, cdp, ['Left Ctrl+H']);
+    await touchHold(page, cdp, ['Hard (Left Ctrl+H)']);
     let seen = await waitFor(page, f => showsMarks(f, hard));
     const log = await page.evaluate(() => keyLog.splice(0));
     check(seen.ok && log.join() === 'keydown ControlLeft,keydown KeyH,keyup KeyH,keyup ControlLeft',
           'touch: Left Ctrl+H holds both keys and turns hard mode on', log.join(', '));
-    await touchHold(page, cdp, ['Left Ctrl+H']);
+    await touchHold(page, cdp, ['Hard (Left Ctrl+H)']);
     seen = await waitFor(page, f => !showsMarks(f, hard));
     check(seen.ok, 'touch: Left Ctrl+H again turns it off');
 
-    await touchHold(page, cdp, ['Space']);
+    await touchHold(page, cdp, ['Fire (Space)']);
     seen = await waitFor(page, f => showsMarks(f, marks));
     check(seen.ok, 'touch: a tap of Space starts a game');
     const start = findShip(seen.frame, ships);
@@ -285,18 +302,18 @@ async function touchPlay(browser, url, ref, {logo, pause, ships, marks}) {
     check(seen.ok, 'touch: Left and Up held together move the ship up and left',
           `${JSON.stringify(start)} -> ${JSON.stringify(findShip(seen.frame, ships))}`);
 
-    await touchHold(page, cdp, ['P']);
+    await touchHold(page, cdp, ['Pause (P)']);
     seen = await waitFor(page, f => shows(f, pause, 270, 200));
     check(seen.ok, 'touch: a tap of P pauses');
 
     await page.setViewport({width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 1});
     await sleep(200);
     checkPhoneLayout(await layout(page), 'upright');
-    await touchHold(page, cdp, ['Escape']);
+    await touchHold(page, cdp, ['Esc (Escape)']);
     seen = await waitFor(page, f => shows(f, logo, 180, 80) && !shows(f, pause, 270, 200));
     check(seen.ok, 'touch upright: Escape in the pause brings the title back');
     await sleep(300);
-    await touchHold(page, cdp, ['Left Ctrl+C']);
+    await touchHold(page, cdp, ['Credits (Left Ctrl+C)']);
     seen = await waitFor(page, f => !shows(f, logo, 180, 80) && !showsMarks(f, marks));
     check(seen.ok, 'touch: Left Ctrl+C shows the credits');
   } finally {
@@ -372,72 +389,299 @@ async function throttledLoad(browser, url) {
   }
 }
 
-// A first visit keeps the files (in a cache named by the build); the next
-// visits start from them (the first frame's time is measured), also with the
-// server unreachable; and a build published later replaces the old build's
-// cache at the next visit.
-async function offlinePlay(browser, site, ref) {
-  let down = false, swBuild = null;
-  const server = await serve(site, 0, (req, res) => {
+// The files the page serves, each kept by the service worker.
+const servedFiles = ['index.html', 'drevak.js', 'drevak.wasm', 'drevak.data', 'sw.js', 'style.css', 'loader.js',
+                     'touch.js', 'gamepad.js', 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png'];
+const repo = path.join(__dirname, '..', '..');
+const sha256 = file => require('crypto').createHash('sha256').update(fs.readFileSync(file)).digest('hex');
+
+// A server hook that logs each request as it is answered, {name, status,
+// bytes of the body sent}, then hands it on to next (if given).
+function logging(log, next) {
+  return (req, res) => {
+    const name = new URL(req.url, 'http://x').pathname.replace(/^\//, '') || 'index.html';
+    let bytes = 0;
+    const write = res.write, end = res.end;
+    res.write = function (chunk, ...rest) { if (chunk) bytes += chunk.length; return write.call(this, chunk, ...rest); };
+    res.end = function (chunk, ...rest) {
+      if (chunk && typeof chunk !== 'function') bytes += chunk.length;
+      return end.call(this, chunk, ...rest);
+    };
+    res.on('finish', () => log.push({name, status: res.statusCode, bytes}));
+    return next ? next(req, res) : false;
+  };
+}
+
+// A log's requests and body bytes per file, and its bytes in all.
+function tally(log) {
+  const files = {};
+  let bytes = 0;
+  for (const r of log) {
+    const f = files[r.name] || (files[r.name] = {requests: 0, bytes: 0});
+    f.requests++;
+    f.bytes += r.bytes;
+    bytes += r.bytes;
+  }
+  return {files, bytes};
+}
+
+// A build published after site's: its served files copied, changed by
+// change(folder), its page and worker written again by the build's own
+// script (cmake/web-page.cmake) and its changed files gzipped again.
+function publishedSite(site, folder, change) {
+  fs.mkdirSync(folder);
+  for (const name of servedFiles)
+    for (const file of [name, name + '.gz'])
+      if (fs.existsSync(path.join(site, file))) fs.copyFileSync(path.join(site, file), path.join(folder, file));
+  change(folder);
+  execFileSync('cmake', [`-DSOURCE=${path.join(repo, 'platform', 'web')}`, `-DBUILD=${folder}`, '-P',
+                         path.join(repo, 'cmake', 'web-page.cmake')]);
+  for (const name of servedFiles) {
+    const file = path.join(folder, name);
+    if (fs.existsSync(file + '.gz') && fs.readFileSync(file + '.gz').length &&
+        !zlib.gunzipSync(fs.readFileSync(file + '.gz')).equals(fs.readFileSync(file)))
+      fs.writeFileSync(file + '.gz', zlib.gzipSync(fs.readFileSync(file), {level: 9}));
+  }
+  const page = fs.readFileSync(path.join(folder, 'index.html'), 'utf8');
+  return {folder, build: /name="drevak-build" content="([0-9a-f]+)"/.exec(page)[1]};
+}
+
+// A code-only rebuild: drevak.js and drevak.wasm changed (a comment, a custom
+// section), drevak.data as it was.
+function codeChanged(folder) {
+  fs.appendFileSync(path.join(folder, 'drevak.js'), '\n// rebuilt\n');
+  const name = Buffer.from('rebuilt'), body = Buffer.concat([Buffer.from([name.length]), name]);
+  fs.appendFileSync(path.join(folder, 'drevak.wasm'), Buffer.concat([Buffer.from([0, body.length]), body]));
+}
+
+// New data: one byte of the starfield's pixels changed.
+function dataChanged(folder) {
+  const js = fs.readFileSync(path.join(folder, 'drevak.js'), 'utf8');
+  const [, start, end] = /"filename":"\/Graphics\/starfield.bmp","start":(\d+),"end":(\d+)/.exec(js);
+  const data = fs.readFileSync(path.join(folder, 'drevak.data'));
+  data[Math.floor((Number(start) + Number(end)) / 2)] ^= 1;
+  fs.writeFileSync(path.join(folder, 'drevak.data'), data);
+}
+
+// The service worker's cache as the page sees it: each key's file name, the
+// digest in its key, and its body's size and SHA-256.
+async function cacheContents(page) {
+  return page.evaluate(async () => {
+    const hex = b => [...new Uint8Array(b)].map(x => x.toString(16).padStart(2, '0')).join('');
+    const out = {names: await caches.keys(), entries: []};
+    for (const name of out.names) {
+      const cache = await caches.open(name);
+      for (const request of await cache.keys()) {
+        const url = new URL(request.url), body = await (await cache.match(request)).arrayBuffer();
+        out.entries.push({cache: name, file: url.pathname.replace(/^\//, '') || 'index.html',
+                          key: url.searchParams.get('sha256'), bytes: body.byteLength,
+                          sha256: hex(await crypto.subtle.digest('SHA-256', body))});
+      }
+    }
+    return out;
+  });
+}
+
+// Does the cache hold every served file but the worker itself, once, whole,
+// under its digest, and nothing else?
+function holdsSite(contents, folder) {
+  const want = servedFiles.filter(n => n !== 'sw.js');
+  const e = contents.entries;
+  return e.length === want.length && want.every(name => e.some(x => x.file === name &&
+    x.sha256 === sha256(path.join(folder, name)) && x.key === x.sha256));
+}
+
+async function waitForCache(page, test, ms = stepWaitMs) {
+  const until = Date.now() + ms;
+  let contents;
+  do {
+    contents = await cacheContents(page).catch(() => null);
+    if (contents && test(contents)) return {ok: true, contents};
+    await sleep(200);
+  } while (Date.now() < until);
+  return {ok: false, contents};
+}
+
+const started = page => page.waitForFunction(() => window.drevak && (drevak.firstFlipMs !== null || drevak.ended),
+                                             {timeout: stepWaitMs})
+  .then(() => page.evaluate(() => ({ok: drevak.firstFlipMs !== null && !drevak.ended, build: drevak.build,
+                                    said: document.getElementById('status').innerText})), () => ({ok: false}));
+
+const bytesOf = t => `${t.bytes} bytes: ` + Object.entries(t.files).map(([n, f]) => `${n} ${f.requests}x ${f.bytes}`).join(', ');
+
+// Returning players, each step in one browser context. A first visit
+// downloads each file at most once and the service worker keeps every file
+// whole under its digest; the next visits start from the cache (the first
+// frame's time is measured), also with the server unreachable; a second
+// visit downloads nothing but the worker's check; after a code-only rebuild
+// the new build comes without drevak.data being fetched again; a damaged
+// cache entry (cut in half, one byte changed) is dropped and fetched again; new data
+// published while half uploaded (sent with status 200) is never kept, and the
+// new build comes once the host has the whole file.
+async function returningPlayer(browser, site, ref, tmp) {
+  let down = false, halfOnce = null;
+  const log = [];
+  const server = await serve(site, 0, logging(log, (req, res) => {
     if (down) { req.socket.destroy(); return true; }
-    if (swBuild && new URL(req.url, 'http://x').pathname === '/sw.js') {
-      const text = fs.readFileSync(path.join(site, 'sw.js'), 'utf8').replace(/drevak-[0-9a-f]+/, `drevak-${swBuild}`);
-      res.writeHead(200, {'Content-Type': 'text/javascript; charset=utf-8', 'Cache-Control': 'no-cache'});
-      res.end(text);
+    if (halfOnce && new URL(req.url, 'http://x').pathname === '/drevak.data') {
+      const data = fs.readFileSync(path.join(halfOnce, 'drevak.data'));
+      halfOnce = null;
+      res.writeHead(200, {'Content-Type': 'application/octet-stream', 'Content-Length': data.length >> 1});
+      res.end(data.subarray(0, data.length >> 1));
       return true;
     }
     return false;
-  });
+  }));
   const url = `http://127.0.0.1:${server.address().port}/`;
   const context = await browser.createBrowserContext();
-  const warm = [];
+  const warm = [], visits = {};
   try {
-    let page = await context.newPage();
+    const page = await context.newPage();
     await page.evaluateOnNewDocument(() => {
       window.onDrevakFlip = canvas => {
         if (!window.firstFrame) window.firstFrame = canvas.getContext('2d').getImageData(0, 0, 800, 600);
       };
     });
-    const started = () => page.waitForFunction(() => window.drevak && drevak.firstFlipMs !== null, {timeout: stepWaitMs});
     await page.goto(url, {timeout: stepWaitMs});
-    await started();
-    const kept = await page.evaluate(async () => {
-      await Promise.race([navigator.serviceWorker.ready, new Promise(done => setTimeout(done, 10000))]);
-      const names = await caches.keys();
-      const cache = names.length === 1 ? await caches.open(names[0]) : null;
-      return {names, files: cache ? (await cache.keys()).length : 0, build: drevak.build};
-    });
-    check(kept.names.length === 1 && kept.names[0] === `drevak-${kept.build}` && kept.files === 9,
-          'a first visit keeps the page\'s files in a cache named by the build', JSON.stringify(kept));
+    await started(page);
+    let kept = await waitForCache(page, c => holdsSite(c, site));
+    const first = tally(log.splice(0));
+    visits.first = first.bytes;
+    check(kept.ok && kept.contents.names.join() === 'drevak',
+          'a first visit keeps every file whole in the worker\'s cache, under its digest',
+          JSON.stringify(kept.contents && kept.contents.entries.map(e => `${e.file} ${e.bytes}`)));
+    check(servedFiles.every(n => (first.files[n] || {requests: 0}).requests <= 1),
+          'a first visit asks for each file at most once', bytesOf(first));
     for (let i = 0; i < 3; i++) {
       await page.reload({timeout: stepWaitMs});
-      await started();
+      await started(page);
       warm.push(await page.evaluate(() => drevak.firstFlipMs));
     }
     check(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the next visits come from the service worker');
-    if (!kept.files) return warm;  // nothing kept: the checks below would only wait out their bounds
+    log.splice(0);
+    await page.reload({timeout: stepWaitMs});
+    await started(page);
+    await sleep(500);
+    const second = tally(log.splice(0));
+    visits.second = second.bytes;
+    check(Object.keys(second.files).every(n => n === 'sw.js'), 'a second visit asks for nothing but (maybe) the worker',
+          bytesOf(second));
+    if (!kept.ok) return {warm, visits};  // nothing kept: the checks below would only wait out their bounds
 
     down = true;
     await page.reload({timeout: stepWaitMs});
-    const offline = await started().then(() => true, () => false);
-    const first = offline ? await grab(page, 'firstFrame') : null;
-    const diff = first ? compare(first, ref.title) : {differ: -1};
+    const offline = (await started(page)).ok;
+    const frame = offline ? await grab(page, 'firstFrame') : null;
+    const diff = frame ? compare(frame, ref.title) : {differ: -1};
     check(offline && diff.differ === 0, 'without a network the title comes, as the replay tool draws it',
           `${diff.differ} pixels differ`);
-
     down = false;
-    swBuild = 'feedfacefeedface';
+
+    // A code-only rebuild: the visit that finds it plays the old build and
+    // fetches the new files; the next one is the new build.
+    const code = publishedSite(site, path.join(tmp, 'code-rebuilt'), codeChanged);
+    server.serveFrom(code.folder);
     await page.reload({timeout: stepWaitMs});
-    await started();
-    const replaced = await page.waitForFunction(async () => (await caches.keys()).join() === 'drevak-feedfacefeedface',
-                                                {timeout: stepWaitMs, polling: 200}).then(() => true, () => false);
-    check(replaced, 'a newly published build replaces the old build\'s cache',
-          JSON.stringify(await page.evaluate(() => caches.keys())));
+    await started(page);
+    kept = await waitForCache(page, c => holdsSite(c, code.folder));
+    await page.reload({timeout: stepWaitMs});
+    const rebuilt = await started(page);
+    const after = tally(log.splice(0));
+    visits.codeRebuilt = after.bytes;
+    check(kept.ok && rebuilt.ok && rebuilt.build === code.build && !after.files['drevak.data'] &&
+          ['drevak.js', 'drevak.wasm', 'index.html'].every(n => (after.files[n] || {}).requests === 1),
+          'after a code-only rebuild the next visits fetch the new code once, not the data, and play the new build',
+          `${JSON.stringify(rebuilt)}; ${bytesOf(after)}`);
+
+    // A damaged cache entry: served by no visit, fetched again.
+    for (const [what, damage] of [['cut in half', 'half'], ['one byte changed', 'flip']]) {
+      await page.evaluate(async how => {
+        for (const name of await caches.keys()) {
+          const cache = await caches.open(name);
+          for (const request of await cache.keys()) {
+            if (!/\/drevak\.data$/.test(new URL(request.url).pathname)) continue;
+            const bytes = new Uint8Array(await (await cache.match(request)).arrayBuffer());
+            if (how === 'flip') bytes[bytes.length >> 1] ^= 1;
+            await cache.put(request, new Response(how === 'half' ? bytes.subarray(0, bytes.length >> 1) : bytes));
+          }
+        }
+      }, damage);
+      // Cut short, the copy is dropped before it is served, and fetched at
+      // once; changed, it is dropped once its digest is checked after the
+      // start, and fetched at the next visit.
+      const whole = sha256(path.join(code.folder, 'drevak.data'));
+      await page.reload({timeout: stepWaitMs});
+      const found = await started(page);
+      const dropped = await waitForCache(page, c => c.entries.every(e => e.file !== 'drevak.data' || e.sha256 === whole));
+      await page.reload({timeout: stepWaitMs});
+      const next = await started(page);
+      kept = await waitForCache(page, c => holdsSite(c, code.folder));
+      const fetched = tally(log.splice(0)).files['drevak.data'];
+      check(found.ok && dropped.ok && next.ok && kept.ok && fetched && fetched.requests === 1,
+            `a cached drevak.data ${what} is dropped and fetched again once, every visit playing`,
+            JSON.stringify({found, next, fetched}));
+    }
+
+    // New data published while its upload is half done (the host sends the
+    // half with status 200), whole from the next request on.
+    const data = publishedSite(code.folder, path.join(tmp, 'data-rebuilt'), dataChanged);
+    server.serveFrom(data.folder);
+    halfOnce = data.folder;
+    // Each visit plays the build its worker has, and the browser looks for
+    // the new worker; a visit is over once that worker has its files or has
+    // failed to get them.
+    const newData = sha256(path.join(data.folder, 'drevak.data')), seen = [];
+    for (let i = 0; i < 5 && !(seen.length && seen[seen.length - 1].build === data.build); i++) {
+      await page.reload({timeout: stepWaitMs});
+      seen.push(await started(page));
+      await page.waitForFunction(async digest => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const keys = (await (await caches.open('drevak')).keys()).map(r => r.url);
+        return registration && !registration.installing && !registration.waiting &&
+               keys.some(url => url.endsWith(`/drevak.data?sha256=${digest}`));
+      }, {timeout: 5000, polling: 200}, newData).catch(() => {});
+    }
+    kept = await waitForCache(page, c => holdsSite(c, data.folder));
+    check(seen.every(v => v.ok) && seen[seen.length - 1].build === data.build && kept.ok && halfOnce === null,
+          'new data sent half with status 200 is never kept: every visit plays, the new build once it came whole',
+          JSON.stringify(seen));
   } finally {
     await context.close();
     server.close();
   }
-  return warm;
+  return {warm, visits};
+}
+
+// A first visit to a host that sends no validators (no ETag, no
+// Last-Modified), which sends drevak.data half (with status 200) from its
+// second request on: no file is downloaded twice, and the next visit plays.
+async function hostWithoutValidators(browser, site) {
+  const log = [];
+  const server = await serve(site, 0, logging(log, (req, res) => {
+    if (new URL(req.url, 'http://x').pathname !== '/drevak.data' || log.filter(r => r.name === 'drevak.data').length < 1)
+      return false;
+    const data = fs.readFileSync(path.join(site, 'drevak.data'));
+    res.writeHead(200, {'Content-Type': 'application/octet-stream', 'Content-Length': data.length >> 1});
+    res.end(data.subarray(0, data.length >> 1));
+    return true;
+  }), {validators: false});
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/`, {timeout: stepWaitMs});
+    const first = await started(page);
+    const kept = await waitForCache(page, c => holdsSite(c, site));
+    const t = tally(log);
+    check(first.ok && kept.ok && servedFiles.every(n => (t.files[n] || {requests: 0}).requests <= 1),
+          'a host without validators: a first visit downloads each file at most once, and keeps them', bytesOf(t));
+    await page.reload({timeout: stepWaitMs});
+    const next = await started(page);
+    check(next.ok, 'a host without validators, its data sent half after the first download: the next visit plays',
+          JSON.stringify(next));
+  } finally {
+    await context.close();
+    server.close();
+  }
 }
 
 // A host's faults, each on a server of its own: the page must name every
@@ -484,7 +728,7 @@ async function faults(browser, site) {
       res.writeHead(404, {'Content-Type': 'text/plain'});
       res.end('not found\n');
       return true;
-    }, '/game', [/drevak\.data: HTTP 404/, /drevak\.wasm: HTTP 404/, /drevak\.js: HTTP 404/, /no slash at its end/]],
+    }, '/game', [/loader\.js: it did not load/, /no slash at its end/]],
   ];
   const context = await browser.createBrowserContext();
   try {
@@ -647,12 +891,16 @@ async function main() {
     await touchPlay(browser, url, ref, {logo, pause, ships, marks});
     await gamepadPlay(browser, url, {ships, marks, pause, ref});
     await throttledLoad(browser, url);
-    warmFirstFlips = await offlinePlay(browser, site, ref);
+    const returning = await returningPlayer(browser, site, ref, tmp);
+    warmFirstFlips = returning.warm;
+    await hostWithoutValidators(browser, site);
     await faults(browser, site);
 
     console.log(`load: first flip ${firstFlipMs.toFixed(0)} ms after navigation began (${loadWallMs} ms wall clock ` +
                 `from goto); title ${titleFps.toFixed(1)} flips/s; first flip on a warm cache ` +
                 `${warmFirstFlips.map(ms => ms.toFixed(0)).join(', ')} ms`);
+    console.log(`bytes sent: first visit ${returning.visits.first}, second visit ${returning.visits.second}, ` +
+                `the two visits after a code-only rebuild ${returning.visits.codeRebuilt}`);
   } finally {
     clearTimeout(watchdog);
     if (browser) await browser.close().catch(() => {});

@@ -1,11 +1,15 @@
 // A small static server for build-web/ on 127.0.0.1, as a static host would
 // serve it: the gzipped copy of a file with Content-Encoding: gzip when the
-// browser takes it, the file itself otherwise, each with its Content-Type and
-// nosniff; a folder asked for without its slash is sent to the address with
-// it. Only regular files inside the folder are served, nothing above it.
+// browser takes it, the file itself otherwise, each with its Content-Type,
+// nosniff and its validators (ETag, Last-Modified: a browser that has the
+// file is answered 304 Not Modified); a folder asked for without its slash is
+// sent to the address with it. Only regular files inside the folder are
+// served, nothing above it.
 //   node tests/web/serve.js FOLDER [PORT] [SECONDS]   (make web-play; PORT 0 = any free one)
 // The browser test requires it and calls serve() itself, with a hook that
-// answers some requests its own way (a host's faults).
+// answers some requests its own way (a host's faults), and options:
+// {validators: false} serves as a host that sends none; server.serveFrom(FOLDER)
+// serves another folder from then on (a newly published build).
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -14,6 +18,7 @@ const path = require('path');
 const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.webmanifest': 'application/manifest+json',
@@ -48,7 +53,7 @@ function fileFor(root, url) {
 // Starts serving root on 127.0.0.1:port; resolves to the server once it
 // listens (server.address().port is the port taken). hook(req, res), if
 // given, sees each request first and returns true where it has answered it.
-function serve(root, port, hook) {
+function serve(root, port, hook, {validators = true} = {}) {
   root = path.resolve(root);
   const server = http.createServer((req, res) => {
     if (hook && hook(req, res)) return;
@@ -80,6 +85,18 @@ function serve(root, port, hook) {
       st = gz;
       headers['Content-Encoding'] = 'gzip';
     }
+    if (validators) {
+      headers.ETag = `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}${sent === file ? '' : '-gz'}"`;
+      headers['Last-Modified'] = st.mtime.toUTCString();
+      const since = Date.parse(req.headers['if-modified-since'] || '');
+      const match = req.headers['if-none-match'];
+      if (match ? match.split(/\s*,\s*/).includes(headers.ETag) : since >= Math.floor(st.mtimeMs / 1000) * 1000) {
+        delete headers['Content-Type'];
+        res.writeHead(304, headers);
+        res.end();
+        return;
+      }
+    }
     headers['Content-Length'] = st.size;
     res.writeHead(200, headers);
     if (req.method === 'HEAD') {
@@ -88,6 +105,7 @@ function serve(root, port, hook) {
     }
     fs.createReadStream(sent).on('error', () => res.destroy()).pipe(res);
   });
+  server.serveFrom = folder => { root = path.resolve(folder); };
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => resolve(server));
