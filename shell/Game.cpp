@@ -5,15 +5,11 @@
 #include "platform/Platform.h"
 #include "shell/Shell.h"
 
-// Length of a game step; every speed in the world is per step.
-static const Uint32 stepMs = 100;
 // A game this far behind its steps was stopped (a suspended machine, a
 // debugger, a display that froze): the missed steps are dropped instead of
 // being run back to back, a fast-forward nobody could play, and the stop
 // counts as a pause of the time dropped.
 static const Uint32 maxBacklogMs = 1000;
-// The ship moves this far per step; the upper half of the screen is closed to it.
-static const int shipStep = 12;
 
 // The blackout starts as nothing at the centre of the screen.
 static void resetBlackout() {
@@ -136,6 +132,8 @@ void takeEvents() {
     }
 }
 
+bool stepDue(Uint32 now, Uint32 lastStep) { return now - lastStep > stepMs; }
+
 void gamePass() {
     takeEvents();
     if (PAUSED) {
@@ -143,15 +141,11 @@ void gamePass() {
         pausePass();
         return;
     }
-    // A step is due once the clock is more than one step past the last one;
-    // a late game runs the missed steps back to back, up to a second of them.
-    // The difference keeps its meaning in the clock's first 100 ms and across
-    // its 32-bit wrap.
+    // A late game runs the missed steps back to back, up to a second of them.
     Uint32 now = platGetTicks();
-    Uint32 behind = now - FPScounter;
-    if (!(behind > stepMs))
+    if (!stepDue(now, FPScounter))
         return;
-    Uint32 dropped = behind - stepMs;
+    Uint32 dropped = now - FPScounter - stepMs;
     if (dropped > maxBacklogMs) {
         // The pace goes on from now, and the level's timetable, as after a
         // pause, skips what was dropped: the waves and lines that fell due

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ReplayScript.h"
+#include "shell/Shell.h"
 #include "support/CaseNames.h"
 #include "support/DataFiles.h"
 #include "support/Programs.h"
@@ -437,8 +438,8 @@ TEST(BadReplay, DataFolderWithoutGraphicsPlaysOn) {
     std::string playing = r.out.substr(0, r.out.find('\n'));
     EXPECT_EQ("\"game\"", field(playing, "screen"));
     std::string player = playing.substr(playing.find("\"player\":{"));
-    // Two seconds of Left: 20 steps of 12 pixels from 350.
-    EXPECT_EQ("110", field(player, "x")) << player;
+    // Two seconds of Left: 20 steps of shipStep pixels from 350.
+    EXPECT_EQ(std::to_string(350 - 20 * shipStep), field(player, "x")) << player;
     std::string rest = r.out.substr(r.out.find('\n') + 1);
     EXPECT_EQ("\"pause\"", field(rest, "screen"));
     EXPECT_EQ("\"title\"", field(rest.substr(rest.find('\n') + 1), "screen"));
