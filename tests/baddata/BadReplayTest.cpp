@@ -193,7 +193,8 @@ std::string field(const std::string& json, const std::string& key) {
 }
 
 // What is given as the script but is not a file: refused with one line and
-// status 2 (a folder used to run as an empty script; a pipe would wait forever).
+// status 2 (read as a file, a folder would run as an empty script and a pipe
+// would wait forever).
 TEST(BadReplay, ScriptsThatAreNotFilesAreRefused) {
     std::string dir = testenv::makeTempDir();
     ASSERT_EQ(0, mkdir((dir + "/folder.txt").c_str(), 0755));
