@@ -52,7 +52,6 @@ Left out of make test, each with its own command:
   the Debian package, and sudo make install as a user  make test-package (as root)
   the cross builds for s390x and arm64 under qemu       make test-cross (as root)
   the browser build in headless Chromium                make test-web
-  the plain pixel loops of a machine without SSE2       make test-scalar
   every test under AddressSanitizer and UBSan           make sanitize
   the loaders under libFuzzer; a two-hour soak          make fuzz; make soak
   the benchmarks                                        make bench
@@ -62,16 +61,6 @@ export LEFT_OUT
 test: build
 	@$(RUN_CTEST) $(BUILD) --output-on-failure -j $(JOBS) -LE package; status=$$?; \
 		echo "$$LEFT_OUT"; exit $$status
-
-# The plain pixel loops (DREVAK_SCALAR: what a machine without SSE2 runs) in
-# their own build, with the tests that draw: sprites, fonts, screens, replays.
-SCALAR_BUILD ?= build-scalar
-
-.PHONY: test-scalar
-test-scalar: bootstrap
-	@cmake -S . -B $(SCALAR_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DDREVAK_SCALAR=ON $(CMAKE_ARGS) >/dev/null
-	@cmake --build $(SCALAR_BUILD) -j $(JOBS) --target test_sprite test_font test_shell test_e2e
-	@$(RUN_CTEST) $(SCALAR_BUILD) --output-on-failure -j $(JOBS) -L '^(sprite|font|shell|e2e)$$'
 
 # Reliability: the whole suite under AddressSanitizer and UBSan, bounded fuzz
 # runs of the loaders (clang and libFuzzer), and a two-hour soak of the game.

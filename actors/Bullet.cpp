@@ -54,6 +54,11 @@ static const BulletType* findType(int type) {
     return 0;
 }
 
+int bulletSpeed(int type) {
+    const BulletType* row = findType(type);
+    return row && row->speed != keep ? row->speed : 0;
+}
+
 int addClamped(int a, long long b) {
     long long sum = (long long)a + b;
     if (sum > INT_MAX)

@@ -30,6 +30,10 @@ public:
     void setTarget(int target);
 };
 
+// The speed init gives a bullet of this type (pixels per step), or 0 for a
+// type whose launch leaves the speed as it was.
+int bulletSpeed(int type);
+
 // a + b held at the ends of the int range instead of overflowing: the actors'
 // positions, counters and health go through it where they can drift without end.
 int addClamped(int a, long long b);

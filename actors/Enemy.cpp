@@ -25,8 +25,6 @@ struct CraftType {
     int width;
 };
 
-static const int craftTypeCount = 12;
-
 // Fire delays of 6666666 and 66666 ms mean "never" in practice: the drone, the
 // seeker mine and the asteroid are dangerous only by ramming.
 static const CraftType craftTypes[] = {
@@ -46,6 +44,8 @@ static const CraftType craftTypes[] = {
 };
 static_assert(sizeof(craftTypes) / sizeof(craftTypes[0]) == craftTypeCount,
               "one row per craft type");
+
+int craftOfRow(int row) { return craftTypes[row].craft; }
 
 void Enemy::init(int x, int y) {
     deathTime = 0;

@@ -5,6 +5,15 @@
 
 #include "actors/Bullet.h"
 
+// The craft types setCraft knows (the table in actors/Enemy.cpp). The other
+// tables of a craft type are tied to it by this count: the kill awards
+// (level/LevelHits.cpp) and, through craftOfRow, the tests of the awards and
+// of the baked pictures and explosions.
+const int craftTypeCount = 12;
+
+// The craft number of row `row` (0 to craftTypeCount - 1) of the craft table.
+int craftOfRow(int row);
+
 // NOTES: who uses an enemy's fields.
 //  - The game loop draws sprite at (x, y) and the three bullets at theirs.
 //  - Level reads x, y, width, height, health, maxHealth, craft, orders,

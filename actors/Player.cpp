@@ -11,16 +11,12 @@ static const int fighterGuns = 666;
 static const int patrolRight = 1;
 static const int patrolLeft = 0;
 
-static const int parked = -666;        // removed crafts, idle slots, hidden icon
 static const int gaugeEmptyX = -200;   // the gauge has slid fully off screen
 static const int chargeStepsPerPoint = 5;
 static const int fighterFullShield = 100;
 static const int cruiserFullShield = 300;
 static const int cruiserGaugeEmpty = 100;  // a cruiser's gauge is empty at 100 points
 static const Uint32 removalMs = 300;   // the explosion shows at least this long
-
-static const int mainGunBase = 10;     // fighter bullet type is 10 + gunLevel
-static const int heavyType = 20;       // heavy shot and both cruiser guns
 
 // Free slots have a negative y: parked, spent on a hit, or flown off the top.
 static bool slotFree(const Bullet& b) { return b.y < 0; }

@@ -5,6 +5,15 @@
 
 #include "actors/Bullet.h"
 
+// Where removed crafts, idle slots and hidden pictures are kept, off the screen
+// (the ships, their bullets and icons, and the level's banners and ally).
+const int parked = -666;
+
+// The guns' bullet types: the fighter's main gun fires type mainGunBase +
+// gunLevel, its heavy weapon and both cruiser guns type heavyType.
+const int mainGunBase = 10;
+const int heavyType = 20;
+
 // NOTES: who uses a player's fields.
 //  - The game loop moves x and y from the keyboard, writes charging every step,
 //    calls fire and updateBullets, and draws sprite, the bullets, shieldGauge and

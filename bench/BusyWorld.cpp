@@ -92,8 +92,7 @@ void buildBusyWorld() {
 
 // The blackout after it has grown for a hundred steps: the whole screen.
 static const SDL_Rect fullBlackout = {0, 0, 800, 600};
-// Removed crafts are parked here (as the player's own update parks them).
-static const int parked = -666;
+// Removed crafts are parked (as the player's own update parks them).
 
 void buildGameOverWorld() {
     buildBusyWorld();

@@ -8,10 +8,6 @@ include(GNUInstallDirs)
 option(DREVAK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(DREVAK_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
-# The plain C++ twins of the SIMD pixel loops (sprite/Pixels4.h), as a machine
-# without SSE2 runs them, built on x86-64 too so that they are tested (make test-scalar).
-option(DREVAK_SCALAR "Build the plain pixel loops instead of the SSE2 ones" OFF)
-
 # A baker built for the build machine (its drevak-bake), for a cross build:
 # when set, it bakes the data and the target's own baker is built only for
 # the tests, so the target needs neither FreeType nor librsvg.
@@ -51,7 +47,4 @@ if(DREVAK_SANITIZE OR DREVAK_FUZZ)
 endif()
 if(DREVAK_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
-endif()
-if(DREVAK_SCALAR)
-  add_compile_definitions(DREVAK_SCALAR)
 endif()

@@ -8,3 +8,7 @@ file(GLOB DREVAK_GAME_SOURCES CONFIGURE_DEPENDS
 list(REMOVE_ITEM DREVAK_GAME_SOURCES
   ${CMAKE_SOURCE_DIR}/shell/main.cpp ${CMAKE_SOURCE_DIR}/shell/WebMain.cpp)
 list(APPEND DREVAK_GAME_SOURCES ${CMAKE_SOURCE_DIR}/platform/RegularFile.cpp)
+# The glyph blend's plain loop is written without jumps so that the compiler
+# can widen it to the machine's vector instructions, which -O2 alone does not
+# ask for: the heads-up display's text then costs what the screen copies cost.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/font/GlyphBlend.cpp PROPERTIES COMPILE_OPTIONS -ftree-vectorize)

@@ -24,9 +24,9 @@ add_executable(drevak ${DREVAK_GAME_SOURCES} shell/WebMain.cpp
   platform/PlatformWeb.cpp platform/web/WebSDL.c platform/web/WebSurface.c platform/web/WebBlit.c
   platform/web/WebEvents.c platform/web/WebFiles.c platform/web/WebError.c)
 target_include_directories(drevak PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/sdl12)
-# The game's SSE2 code compiles to wasm SIMD; the release optimisation whatever
-# the build type (the browser runs what it is given).
-target_compile_options(drevak PRIVATE -O2 -msimd128 -msse2)
+# The release optimisation whatever the build type (the browser runs what it
+# is given), with wasm SIMD for the loops the compiler can widen.
+target_compile_options(drevak PRIVATE -O2 -msimd128)
 
 # The data: the files of the three folders the game reads, nothing else of the
 # folder, named one by one in sorted order (given a folder, the packager packs

@@ -2,7 +2,30 @@
 #include "font/GlyphBlend.h"
 #include "sprite/Blit.h"
 #include "sprite/Clip.h"
-#include "sprite/Pixels4.h"
+
+// One pixel s of coverage a = s >> 24 over d, as SDL blends it: each colour
+// byte becomes (s * a >> 8) + (d * (255 - a) >> 8) and the top byte
+// (s * 255 >> 8) + (d * (255 - a) >> 8). A pixel of coverage 255 is copied
+// whole and one of 0 leaves d alone, as SDL does. Two bytes are weighed in
+// one multiplication: a byte times a weight fits in the 16 bits between them.
+static Uint32 blendPixel(Uint32 s, Uint32 d) {
+    Uint32 a = s >> 24;
+    Uint32 rest = 0xFF - a;
+    Uint32 redBlue = ((s & 0xFF00FF) * a >> 8 & 0xFF00FF) + ((d & 0xFF00FF) * rest >> 8 & 0xFF00FF);
+    Uint32 green = (s & 0xFF00) * a >> 8 & 0xFF00;
+    Uint32 top = (a * 0xFF >> 8) << 24;
+    Uint32 greenTopOfD = ((d >> 8 & 0xFF00FF) * rest >> 8 & 0xFF00FF) << 8;
+    Uint32 blended = redBlue + green + top + greenTopOfD;
+    // Chosen without a jump: the coverage of glyph pixels follows no pattern.
+    blended = a == 0xFF ? s : blended;
+    return a == 0 ? d : blended;
+}
+
+// A row of n glyph pixels blended onto the screen row `to`.
+static void blendRow(const Uint32* from, Uint32* to, int n) {
+    for (int i = 0; i < n; i++)
+        to[i] = blendPixel(from[i], to[i]);
+}
 
 bool blendFits(const SDL_Surface* from, const SDL_Surface* to) {
     const SDL_PixelFormat* f = from->format;

@@ -12,7 +12,9 @@ const int spentShot = -200;   // the user's spent bullet: above the top edge, sl
 const int spentEnemyShot = 9999;  // below the bottom edge, parked at its next update
 const int ramDamage = 2000;   // what ramming a ship does to the enemy
 
-const int knownCrafts = 11;
+// Every craft type has a row of its own but the cruiser (craft 505), which
+// gives no score.
+const int knownCrafts = craftTypeCount - 1;
 
 static const KillAward killAwards[] = {
     // craft  points  name shown (blank-padded to a fixed column)
@@ -31,7 +33,8 @@ static const KillAward killAwards[] = {
     {-1, 0, "Unknown Craft        "},
 };
 static_assert(sizeof(killAwards) / sizeof(killAwards[0]) == knownCrafts + 1,
-              "one row per named craft and the unknown row");
+              "one row per craft type of the craft table (actors/Enemy.cpp) but the "
+              "cruiser, and the unknown row");
 
 // Whether a bullet's box overlaps the box (x, y, w, h).
 static bool bulletHits(const Bullet& b, int x, int y, int w, int h) {

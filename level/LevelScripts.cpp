@@ -9,7 +9,6 @@
 namespace {
 
 const int levelCount = 5;
-const int parked = -666;            // pictures and the idle ally, off the screen
 const int emptySlot = 10000000;     // enemy slots far below the screen after a load
 const int asteroidCraft = 11;
 const int asteroidY = -50;          // just above the top edge

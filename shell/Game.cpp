@@ -5,10 +5,6 @@
 #include "platform/Platform.h"
 #include "shell/Shell.h"
 
-// Length of a game step; every speed in the world is per step.
-static const Uint32 stepMs = 100;
-// The ship moves this far per step; the upper half of the screen is closed to it.
-static const int shipStep = 12;
 
 // The blackout starts as nothing at the centre of the screen.
 static void resetBlackout() {
@@ -131,6 +127,8 @@ void takeEvents() {
     }
 }
 
+bool stepDue(Uint32 now, Uint32 lastStep) { return now - lastStep > stepMs; }
+
 void gamePass() {
     takeEvents();
     if (PAUSED) {
@@ -138,18 +136,15 @@ void gamePass() {
         pausePass();
         return;
     }
-    // A step is due once the clock is more than one step past the last one;
-    // a late game runs the missed steps back to back, up to a second of them.
-    // The difference keeps its meaning in the clock's first 100 ms and across
-    // its 32-bit wrap.
+    // A late game runs the missed steps back to back, up to a second of them.
     Uint32 now = platGetTicks();
-    Uint32 behind = now - FPScounter;
-    if (!(behind > stepMs))
+    if (!stepDue(now, FPScounter))
         return;
     // Further behind, the game was stopped: the clock leaves out all the time
     // since the step fell due, so that this step reads the millisecond it
     // would have run at in a game never stopped, and every clock of the world
     // goes on from where it stood.
+    Uint32 behind = now - FPScounter;
     if (behind - stepMs > maxBacklogMs)
         platLeaveOut(behind - (stepMs + 1));
     FPScounter += stepMs;

@@ -1,4 +1,6 @@
-// Every global of the game, with its start value.
+// Every global of the game, with its start value, and the reset to them.
+#include <string.h>
+
 #include "level/Level.h"
 #include "shell/Shell.h"
 
@@ -31,3 +33,25 @@ QuorSprite PressStart;
 QuorSprite Pause;
 
 Level lvl;
+
+void resetGlobals() {
+    ENDGAME = 0;
+    EXIT = 0;
+    PAUSED = 0;
+    sfy = 0;
+    curLvl = 0;
+    ESCheld = 0;
+    SPCheld = 0;
+    HARDheld = 0;
+    pauseTime = 0;
+    FPScounter = 0;
+    highScore = 0;
+    shownScreen = screenTitle;
+    keys = 0;
+    memset(&dest, 0, sizeof(dest));
+    memset(&GOrect, 0, sizeof(GOrect));
+    QuorSprite* sprites[] = {&Logo, &pbg1, &pbg2, &pbg3, &StarField, &PressStart, &Pause};
+    for (QuorSprite* s : sprites)
+        memset(s, 0, sizeof(*s));
+    memset(&lvl, 0, sizeof(lvl));
+}

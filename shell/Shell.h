@@ -58,6 +58,22 @@ const Uint32 maxBacklogMs = 1000;
 enum ShellScreen { screenTitle, screenGame, screenCredits };
 extern int shownScreen;
 
+// Length of a game step; every speed in the world is per step.
+const Uint32 stepMs = 100;
+// The ship moves this far per step; the upper half of the screen is closed to it.
+const int shipStep = 12;
+
+// Whether a game step is due at clock now when the last one ran at lastStep:
+// once the clock is more than one step past it. The unsigned difference keeps
+// its meaning in the clock's first 100 ms and across its 32-bit wrap.
+bool stepDue(Uint32 now, Uint32 lastStep);
+
+// Every global of shell/Globals.cpp back to its start value (the world all
+// zeros), but the display surface and the three fonts: those are what startUp
+// set up, and they stay as they are. For the tests, which play many games in
+// one program.
+void resetGlobals();
+
 int SDL_main(int argc, char** argv);
 
 // Start-up without the title screen: SDL, the video mode, the fonts and the

@@ -2,7 +2,6 @@
 // each gives what SDL_BlitSurface or SDL_FillRect gives (see Blit.h).
 #include "sprite/Blit.h"
 #include "sprite/Clip.h"
-#include "sprite/Pixels4.h"
 
 #include <string.h>
 
@@ -21,10 +20,27 @@ bool copyFits(const SDL_Surface* from, const SDL_Surface* to) {
            t->Amask == 0 && f->Rmask == t->Rmask && f->Gmask == t->Gmask && f->Bmask == t->Bmask;
 }
 
+// One row of n pixels where those equal to the key leave the screen as it is
+// and the others are copied with their unused top byte cleared, as SDL's keyed
+// blit writes them (rgb: the colour bits).
+static void keyedRow(const Uint32* from, Uint32* to, int n, Uint32 key, Uint32 rgb) {
+    for (int x = 0; x < n; x++)
+        if (from[x] != key)
+            to[x] = from[x] & rgb;
+}
+
+// n pixels copied with their unused top byte cleared, as SDL's keyed blit
+// writes the pixels it does not leave out (a run holds no key).
+static void copyClearingTop(const Uint32* from, Uint32* to, int n, Uint32 rgb) {
+    for (int i = 0; i < n; i++)
+        to[i] = from[i] & rgb;
+}
+
 // One row of a picture with runs: the part of each run between the columns
 // left and right of the picture, written from column x of the screen row on.
+// Runs whose top bytes are clear already (clearTops) are copied as they are.
 static void runsRow(const Uint32* from, Uint32* to, const Uint16* run, int runs, int left,
-                    int right, Uint32 rgb) {
+                    int right, Uint32 rgb, bool clearTops) {
     for (int k = 0; k < runs; k++, run += 2) {
         int first = run[0], end = run[0] + run[1];
         if (end <= left)
@@ -35,7 +51,10 @@ static void runsRow(const Uint32* from, Uint32* to, const Uint16* run, int runs,
             first = left;
         if (end > right)
             end = right;
-        copyClearingTop(from + first, to + first - left, end - first, rgb);
+        if (clearTops)
+            memcpy(to + first - left, from + first, (size_t)(end - first) * 4);
+        else
+            copyClearingTop(from + first, to + first - left, end - first, rgb);
     }
 }
 
@@ -77,7 +96,8 @@ void copyPicture(SDL_Surface* from, const PictureRuns& runs, SDL_Surface* to, SD
         Uint32* target = (Uint32*)((Uint8*)to->pixels + (y + row) * to->pitch) + x;
         if (keyed && runs.rowStart) {
             const int* start = runs.rowStart + fromY + row;
-            runsRow(source, target, runs.run + 2 * start[0], start[1] - start[0], fromX, fromX + w, rgb);
+            runsRow(source, target, runs.run + 2 * start[0], start[1] - start[0], fromX, fromX + w, rgb,
+                    runs.clearTops);
         } else if (keyed) {
             keyedRow(source + fromX, target, w, key, rgb);
         } else {

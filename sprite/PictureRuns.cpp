@@ -1,9 +1,16 @@
 // The look through each picture as it is read (see PictureRuns.h).
 #include "sprite/PictureRuns.h"
 #include "sprite/Blit.h"
-#include "sprite/Pixels4.h"
 
 #include <string.h>
+
+// The first column from x on whose pixel is the key (keyed true) or is not
+// (keyed false); w when there is none.
+static int nextColumn(const Uint32* row, int x, int w, Uint32 key, bool keyed) {
+    while (x < w && (row[x] == key) != keyed)
+        x++;
+    return x;
+}
 
 // The bits set in any of the n pixels from row.
 static Uint32 bitsOf(const Uint32* row, int n) {
@@ -30,6 +37,7 @@ PictureRuns scanPicture(SDL_Surface* picture) {
     long n = 0;        // run entries found
     bool anyKey = false;
     Uint32 tops = 0;   // the unused top bits of the pixels, while no key is seen
+    Uint32 runTops = 0;  // the unused top bits of every run's pixels
     for (int y = 0; y < h && !(anyKey && tooMany); y++) {
         const Uint32* row = (const Uint32*)((const Uint8*)picture->pixels + y * picture->pitch);
         rowStart[y] = (int)(n / 2);
@@ -40,8 +48,10 @@ PictureRuns scanPicture(SDL_Surface* picture) {
             x = nextColumn(row, x, w, key, true);
             if (x < w)
                 anyKey = true;
+            Uint32 runBits = bitsOf(row + first, x - first) & unused;
+            runTops |= runBits;
             if (!anyKey)
-                tops |= bitsOf(row + first, x - first) & unused;
+                tops |= runBits;
             if (n + 2 > room)
                 tooMany = true;
             if (!tooMany) {
@@ -61,6 +71,7 @@ PictureRuns scanPicture(SDL_Surface* picture) {
         return runs;
     }
     runs.rowStart = rowStart;
+    runs.clearTops = runTops == 0;
     runs.run = new Uint16[n + 1];
     memcpy(runs.run, found, (size_t)n * sizeof(Uint16));
     delete[] found;

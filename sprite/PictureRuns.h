@@ -11,6 +11,7 @@
 struct PictureRuns {
     int* rowStart;  // h + 1 entries: row r's runs are numbers rowStart[r] to rowStart[r + 1] - 1
     Uint16* run;    // two entries a run: its first column and its length
+    bool clearTops; // no pixel of a run has a bit in the unused top byte: runs copy as they are
 };
 
 // Looks once through a picture just read, for what draw needs to know:

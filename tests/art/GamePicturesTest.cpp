@@ -15,7 +15,7 @@
 
 namespace {
 
-// Highest type number probed for crafts and bullets; the game's tables use less.
+// Highest type number probed for bullets; the bullet table uses less.
 const int highestProbedType = 1000;
 
 struct Findings {
@@ -39,16 +39,15 @@ std::string joined(const std::vector<std::string>& v) {
     return out;
 }
 
-// Every craft type the enemy table knows, and how each one explodes.
+// Every craft type of the craft table, and how each one explodes.
 void crafts(void* arg) {
     Findings& f = *(Findings*)arg;
-    for (int craft = 0; craft <= highestProbedType; craft++) {
+    for (int row = 0; row < craftTypeCount; row++) {
+        int craft = craftOfRow(row);
         static Enemy e;
         e = Enemy();
         e.init(100, 100);
         e.setCraft(craft);
-        if (!e.sprite.source)
-            continue;  // not a craft of the table: nothing was loaded
         std::string what = "craft " + std::to_string(craft);
         checkSprite(e.sprite, what, f);
         e.health = 1;

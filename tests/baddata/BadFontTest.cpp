@@ -159,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(FontFiles, BadFontFileTest, ::testing::ValuesIn(badFont
 // A font.dat that cannot be opened or read is a missing one: the font loads
 // and every code gets the plain advance. Something other than a regular file
 // in its place is never read (a pipe would give 255 for every code, a read
-// that waited on it would time out). These used to refuse the font, and the
-// game would not start.
+// that waited on it would time out). None of them refuses the font, so the
+// game starts.
 struct UnusableDat {
     const char* what;
     void (*spoil)(const std::string& dat);

@@ -112,8 +112,9 @@ struct StopSignal {
 
 const StopSignal stopSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
 
-// SDL turns these signals into quit events, which the replay tool never read:
-// it used to play on to the script's end and exit with status 0.
+// SDL turns these signals into quit events, which the scripted platform never
+// reads: the tool itself ends the run, rather than play on to the script's end
+// and exit with status 0.
 TEST(ReplayStop, EachStopSignalEndsTheRunAtOnceWithItsStatus) {
     for (const StopSignal& s : stopSignals) {
         ReplayRun run = start(testenv::dataDir(), endless);
@@ -130,8 +131,8 @@ TEST(ReplayStop, EachStopSignalEndsTheRunAtOnceWithItsStatus) {
 
 // A reader that stops reading (drevak-replay ... | less, left alone): the
 // tool's write waits for room in the pipe, and a stop signal still ends the
-// run at once with its line and status. It used to be held back for as long
-// as the write waited, so the run went on until the reader went (with 141).
+// run at once with its line and status, not only once the reader goes (with
+// 141) and the write is let go.
 TEST(ReplayStop, EachStopSignalEndsARunWhoseReaderStoppedReading) {
     std::string script;
     for (int t = 0; t < 200000; t += 16)
@@ -214,9 +215,8 @@ std::string shortestLines(size_t bytes) {
     return script;
 }
 
-// The tool used to take about 7 times a script's size in memory while reading
-// it (a 51 MB script took 368 MB). Now its peak grows by at most 2 times the
-// script's size over a one-line script's, even for the shortest lines.
+// Reading a script, the tool's peak grows by at most 2 times the script's size
+// over a one-line script's, even for the shortest lines.
 TEST(ReplayMemory, ALargeScriptTakesAtMostTwiceItsSize) {
 #ifdef DREVAK_ASAN
     GTEST_SKIP() << "AddressSanitizer's allocator and shadow memory change what a process holds";
@@ -231,9 +231,9 @@ TEST(ReplayMemory, ALargeScriptTakesAtMostTwiceItsSize) {
         << small.ru_maxrss << " kB for one line";
 }
 
-// Under an address-space limit, as `ulimit -v` sets: the tool used to abort
-// (an uncaught std::bad_alloc, status 134). A 51 MB script, as first reported,
-// under 300000 kB, now runs; under 100000 kB it is refused on one line.
+// Under an address-space limit, as `ulimit -v` sets, the tool never aborts (an
+// uncaught std::bad_alloc, status 134): a 51 MB script runs under 300000 kB;
+// under 100000 kB it is refused on one line.
 TEST(ReplayMemory, ALargeScriptUnderAMemoryLimitNeverAborts) {
 #ifdef DREVAK_ASAN
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than any such limit";

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ReplayScript.h"
+#include "shell/Shell.h"
 #include "support/CaseNames.h"
 #include "support/DataFiles.h"
 #include "support/Programs.h"
@@ -211,7 +212,8 @@ std::string field(const std::string& json, const std::string& key) {
 }
 
 // What is given as the script but is not a file: refused with one line and
-// status 2 (a folder used to run as an empty script; a pipe would wait forever).
+// status 2 (read as a file, a folder would run as an empty script and a pipe
+// would wait forever).
 TEST(BadReplay, ScriptsThatAreNotFilesAreRefused) {
     std::string dir = testenv::makeTempDir();
     ASSERT_EQ(0, mkdir((dir + "/folder.txt").c_str(), 0755));
@@ -459,8 +461,8 @@ TEST(BadReplay, DataFolderWithoutGraphicsPlaysOn) {
     std::string playing = r.out.substr(0, r.out.find('\n'));
     EXPECT_EQ("\"game\"", field(playing, "screen"));
     std::string player = playing.substr(playing.find("\"player\":{"));
-    // Two seconds of Left: 20 steps of 12 pixels from 350.
-    EXPECT_EQ("110", field(player, "x")) << player;
+    // Two seconds of Left: 20 steps of shipStep pixels from 350.
+    EXPECT_EQ(std::to_string(350 - 20 * shipStep), field(player, "x")) << player;
     std::string rest = r.out.substr(r.out.find('\n') + 1);
     EXPECT_EQ("\"pause\"", field(rest, "screen"));
     EXPECT_EQ("\"title\"", field(rest.substr(rest.find('\n') + 1), "screen"));

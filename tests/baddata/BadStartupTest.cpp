@@ -161,7 +161,6 @@ TEST(BadStartup, NoGraphicsFolderStartsWithoutPictures) {
 
 // font.dat that cannot be used (a folder in its place, a read error) is a
 // missing one: the game starts, silently, with the plain advance for each code.
-// It used to stop with "cannot load font ...: font2/font.dat unreadable".
 TEST(BadStartup, AnUnusableFontDatStartsWithThePlainAdvance) {
     std::string dir = testenv::makeTempDir();
     bothFonts(dir);

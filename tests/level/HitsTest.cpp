@@ -71,6 +71,25 @@ TEST_F(HitsTest, MainGunKillScoresAndNamesTheCraft) {
     }
 }
 
+// The award table follows the craft table: a craft type added without its
+// award row would score nothing as "Unknown Craft".
+TEST_F(HitsTest, EveryCraftTypeButTheCruiserHasAnAwardRowOfItsOwn) {
+    const int cruiser = 505;
+    for (int row = 0; row < craftTypeCount; row++) {
+        int craft = craftOfRow(row);
+        SCOPED_TRACE(craft);
+        const KillAward& award = killAward(craft);
+        if (craft == cruiser) {
+            EXPECT_EQ(0, award.points);
+            EXPECT_STREQ("Unknown Craft        ", award.name);
+        } else {
+            EXPECT_EQ(craft, award.craft);
+            EXPECT_GT(award.points, 0);
+            EXPECT_STRNE("Unknown Craft        ", award.name);
+        }
+    }
+}
+
 TEST_F(HitsTest, DamagingHitSpendsTheBulletWithoutAward) {
     Enemy& e = spawn(0, 300, 200);  // a Target Drone, 20 health
     Bullet& b = shoot(1, 300, 200);  // damage 10

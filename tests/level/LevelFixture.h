@@ -8,7 +8,7 @@
 
 #include "level/Level.h"
 #include "platform/Scripted.h"
-#include "support/TestEnv.h"
+#include "shell/Shell.h"
 
 class LevelTest : public ::testing::Test {
 protected:
@@ -17,7 +17,7 @@ protected:
     static const Uint32 t0 = 100000;
 
     void SetUp() override {
-        testenv::resetGame();
+        resetGlobals();
         scripted::reset();
         scripted::now = t0;
     }
@@ -35,7 +35,7 @@ protected:
     }
 
     bool bannerShown() const { return lvl.banner.x == 250 && lvl.banner.y == 250; }
-    bool bannerParked() const { return lvl.banner.x == -666 && lvl.banner.y == -666; }
+    bool bannerParked() const { return lvl.banner.x == parked && lvl.banner.y == parked; }
 };
 
 #endif

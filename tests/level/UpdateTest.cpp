@@ -161,7 +161,7 @@ TEST_F(LevelTest, HardModeDoublesHealthOfTimetableCraft) {
 TEST_F(LevelTest, LosingEitherShipEndsTheGame) {
     for (int which = 0; which < 2; which++) {
         SCOPED_TRACE(which == 0 ? "player" : "ally");
-        testenv::resetGame();
+        resetGlobals();
         load(2);
         Player& ship = which == 0 ? lvl.player : lvl.ally;
         stepAt(100);
@@ -224,7 +224,7 @@ const ClearCase clearCases[] = {
 TEST_F(LevelTest, LevelIsClearedOnceTheLastCraftHasLeft) {
     for (const ClearCase& c : clearCases) {
         SCOPED_TRACE(c.level);
-        testenv::resetGame();
+        resetGlobals();
         load(c.level);
         stepAt(c.endMs);
         ASSERT_EQ(lvl.numEvents, lvl.nextEvent);
@@ -343,7 +343,7 @@ const ReinforceCase reinforceCases[] = {
 TEST_F(LevelTest, ReinforcementKindFollowsTheBossHealth) {
     for (const ReinforceCase& c : reinforceCases) {
         SCOPED_TRACE(testing::Message() << "hard " << c.hardMode << " health " << c.bossHealth);
-        testenv::resetGame();
+        resetGlobals();
         lvl.hardMode = c.hardMode;
         load(4);
         stepAt(10000);

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         scripted::reset();
         scripted::now = 10000;
-        testenv::resetGame();
+        resetGlobals();
     }
     void hold(SDLKey k) { scripted::keyState[k] = 1; }
     void lift(SDLKey k) { scripted::keyState[k] = 0; }
@@ -58,7 +58,7 @@ protected:
     }
     // Runs exactly one step, whatever the clock.
     void step() {
-        FPScounter = scripted::now - 101;
+        FPScounter = scripted::now - stepMs - 1;
         ASSERT_EQ(1, runStepAt(scripted::now));
     }
 };
@@ -66,12 +66,12 @@ protected:
 TEST_F(Screens, AStepRunsOnlyOnceTheClockIsMoreThanOneStepPastTheLast) {
     beginGame();
     Uint32 t = FPScounter;
-    EXPECT_EQ(0, runStepAt(t + 50));
-    EXPECT_EQ(0, runStepAt(t + 100));
-    EXPECT_EQ(1, runStepAt(t + 101));
-    EXPECT_EQ(t + 100, FPScounter);
-    EXPECT_EQ(0, runStepAt(t + 200));
-    EXPECT_EQ(1, runStepAt(t + 201));
+    EXPECT_EQ(0, runStepAt(t + stepMs / 2));
+    EXPECT_EQ(0, runStepAt(t + stepMs));
+    EXPECT_EQ(1, runStepAt(t + stepMs + 1));
+    EXPECT_EQ(t + stepMs, FPScounter);
+    EXPECT_EQ(0, runStepAt(t + 2 * stepMs));
+    EXPECT_EQ(1, runStepAt(t + 2 * stepMs + 1));
 }
 
 // Up to a second of missed steps run back to back; a game further behind was
@@ -102,12 +102,12 @@ TEST_F(Screens, ALateGameRunsUpToASecondOfMissedStepsBackToBack) {
         EXPECT_EQ(t + c.stepBase, FPScounter) << c.late << " ms late";
         EXPECT_EQ(c.leftOut, scripted::leftOut) << c.late << " ms late";
         if (c.leftOut) {
-            EXPECT_EQ(t + 101, firstStepClock) << c.late << " ms late";
+            EXPECT_EQ(t + stepMs + 1, firstStepClock) << c.late << " ms late";
         }
         // Then the next step is due 100 ms after the last, by the game's clock.
         Uint32 base = FPScounter + scripted::leftOut;
-        EXPECT_EQ(0, runStepAt(base + 100)) << c.late << " ms late";
-        EXPECT_EQ(1, runStepAt(base + 101)) << c.late << " ms late";
+        EXPECT_EQ(0, runStepAt(base + stepMs)) << c.late << " ms late";
+        EXPECT_EQ(1, runStepAt(base + stepMs + 1)) << c.late << " ms late";
     }
 }
 
@@ -132,10 +132,10 @@ TEST_F(Screens, SpaceFiresOncePerPress) {
 TEST_F(Screens, TheShipStopsAfterPassingALimitByUpToOneMove) {
     struct Case { SDLKey key; int x, y; int endX, endY; };
     const Case cases[] = {
-        {SDLK_RIGHT, 745, 540, 757, 540},
-        {SDLK_LEFT, 5, 540, -7, 540},
-        {SDLK_UP, 350, 305, 350, 293},
-        {SDLK_DOWN, 350, 535, 350, 547},
+        {SDLK_RIGHT, 745, 540, 745 + shipStep, 540},
+        {SDLK_LEFT, 5, 540, 5 - shipStep, 540},
+        {SDLK_UP, 350, 305, 350, 305 - shipStep},
+        {SDLK_DOWN, 350, 535, 350, 535 + shipStep},
     };
     for (const Case& c : cases) {
         beginGame();
@@ -214,9 +214,9 @@ TEST_F(Screens, AKeyTappedBetweenTwoStepsCountsOnceAtTheNext) {
     int x = lvl.player.x;
     tap(SDLK_LEFT);
     step();
-    EXPECT_EQ(x - 12, lvl.player.x);
+    EXPECT_EQ(x - shipStep, lvl.player.x);
     step();
-    EXPECT_EQ(x - 12, lvl.player.x);
+    EXPECT_EQ(x - shipStep, lvl.player.x);
 
     // P pauses; a tap of Escape on the pause screen then leaves the game.
     tap(SDLK_p);
@@ -406,7 +406,7 @@ TEST_F(Screens, APauseAskedForAsTheGameEndsDoesNotReachTheNextGame) {
         runStepAt(t);
     EXPECT_EQ(0, PAUSED);
     EXPECT_EQ(begun, lvl.startTime);
-    EXPECT_EQ(begun + 200, FPScounter);  // two steps, on time
+    EXPECT_EQ(begun + 2 * stepMs, FPScounter);  // two steps, on time
 }
 
 // A game begun in the clock's first 100 ms waits a whole step like any other.
@@ -416,11 +416,11 @@ TEST_F(Screens, NoStepRunsInTheFirstStepOfAGameBegunAtClockZero) {
         scripted::now = start;
         beginGame();
         int steps = 0;
-        for (Uint32 t = start; t != start + 101; t++)
+        for (Uint32 t = start; t != start + stepMs + 1; t++)
             steps += runStepAt(t);
         EXPECT_EQ(0, steps) << "begun at " << start;
-        EXPECT_EQ(1, runStepAt(start + 101)) << "begun at " << start;
-        EXPECT_EQ(start + 100, FPScounter) << "begun at " << start;
+        EXPECT_EQ(1, runStepAt(start + stepMs + 1)) << "begun at " << start;
+        EXPECT_EQ(start + stepMs, FPScounter) << "begun at " << start;
     }
 }
 

@@ -142,8 +142,8 @@ TEST(Startup, OutsideItsDataTheGameNamesTheMissingFontAndExitsWithOne) {
 
 // Control bytes in the path of the folder the game was started in are shown
 // escaped, as the replay tool shows them: the error stays one line, and an
-// escape sequence in a folder's name does not reach the terminal. A newline
-// used to split the line in two.
+// escape sequence in a folder's name does not reach the terminal (a newline
+// as it is would split the line in two).
 TEST(Startup, ControlBytesInTheDataFolderArePrintedEscaped) {
     struct Case {
         const char* name;   // the folder's name
@@ -280,9 +280,9 @@ bool exists(const std::string& path) {
 }
 
 // The game plays no sound and leaves the sound system alone: SDL's audio runs
-// on its silent driver unless the user chose one. It used to start ALSA's
-// hotplug thread and have PulseAudio make its folder in the user's runtime
-// folder (or in ~/.config), and exited 100 ms later after SIGTERM.
+// on its silent driver unless the user chose one, so no ALSA hotplug thread
+// runs and PulseAudio makes no folder in the user's runtime folder (or in
+// ~/.config).
 TEST(Startup, TheGameLeavesTheSoundSystemAloneUnlessTheUserChoseADriver) {
     struct Case {
         const char* what;

@@ -327,7 +327,7 @@ static SDLKey dodge() {
 }
 
 // The arrow that lines the ship up under the lowest craft on screen, and how long
-// to hold it (the ship moves 12 pixels a step); SDLK_UNKNOWN when none is there.
+// to hold it (the ship moves shipStep pixels a step); SDLK_UNKNOWN when none is there.
 static SDLKey hunt(Uint32& holdMs) {
     const Player& p = lvl.player;
     int centre = p.x + p.width / 2;
@@ -343,9 +343,9 @@ static SDLKey hunt(Uint32& holdMs) {
         }
     }
     int dx = targetX - centre;
-    if (lowest < 0 || abs(dx) < 12)
+    if (lowest < 0 || abs(dx) < shipStep)
         return SDLK_UNKNOWN;
-    holdMs = (Uint32)abs(dx) / 12 * 100;
+    holdMs = (Uint32)(abs(dx) / shipStep) * stepMs;
     if (holdMs > 1200)
         holdMs = 1200;
     return dx > 0 ? SDLK_RIGHT : SDLK_LEFT;

@@ -27,8 +27,8 @@ Uint32 rgbAt(SDL_Surface* s, int x, int y);
 // this machine.
 void putPixel(SDL_Surface* s, int x, int y, Uint32 v);
 
-// SDL's per-pixel alpha blit blends as the game does (sprite/Pixels4.h) only on
-// x86-64; elsewhere SDL2 uses its plain C blend, which rounds otherwise.
+// SDL's per-pixel alpha blit blends as the game does (font/GlyphBlend.cpp) only
+// on x86-64; elsewhere SDL2 uses its plain C blend, which rounds otherwise.
 #if defined(__x86_64__)
 const bool sdlBlendIsTheGames = true;
 #else

@@ -11,21 +11,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "level/Level.h"
-#include "shell/Shell.h"
 
 namespace testenv {
-
-void resetGame() {
-    memset(&lvl, 0, sizeof(lvl));
-    ENDGAME = EXIT = PAUSED = 0;
-    sfy = curLvl = ESCheld = SPCheld = HARDheld = 0;
-    pauseTime = FPScounter = 0;
-    highScore = 0;
-    memset(&pbg1, 0, sizeof(pbg1));
-    memset(&pbg2, 0, sizeof(pbg2));
-    memset(&pbg3, 0, sizeof(pbg3));
-}
 
 static std::vector<std::string> tempDirs;
 

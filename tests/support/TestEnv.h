@@ -10,11 +10,6 @@
 
 namespace testenv {
 
-// The game's globals as at the program's start: the world (lvl) and the
-// shell's globals and background pictures all zero. The scripted platform is
-// reset on its own (scripted::reset).
-void resetGame();
-
 // The baked data folder of this build (build/data).
 std::string dataDir();
 

@@ -25,13 +25,9 @@
 
 namespace {
 
-const Uint32 stepMs = 100;    // the game step
 const int lastLevel = 4;
 const int bossSlot = 0;
 const int bossCraft = 999;
-const int bossSize = 150;     // the boss's hit box is 150 by 150
-const int mainSpeed = 30;     // the main gun's bullet (type 11) per step
-const int heavySpeed = 25;    // the heavy shot (type 20) per step
 
 const int planSteps = 24;      // how far each plan is played ahead
 const int switchStep = 4;      // a plan holds its first move this long, then its second
@@ -105,6 +101,8 @@ const char* outPath = 0;
 struct BossPoint {
     int x;
     int y;
+    int width;   // its hit box, from the craft table
+    int height;
     bool alive;
 };
 BossPoint bossPath[bossPathSteps];  // the boss's position at the start of each future step
@@ -133,7 +131,9 @@ void readBossPath(const Level& world, Uint32 now) {
     for (int k = 0; k < bossPathSteps; k++) {
         bossPath[k].x = boss.x;
         bossPath[k].y = boss.y;
-        bossPath[k].alive = boss.deathTime == 0 && boss.craft == bossCraft && boss.y > -bossSize && boss.y < 600;
+        bossPath[k].width = boss.width;
+        bossPath[k].height = boss.height;
+        bossPath[k].alive = boss.deathTime == 0 && boss.craft == bossCraft && boss.y > -boss.height && boss.y < 600;
         scripted::now = now + k * stepMs;
         boss.update();
     }
@@ -147,8 +147,8 @@ bool meetsBoss(int x, int y, int speed, int from) {
         const BossPoint& b = bossPath[k];
         if (y + bulletHeight < 0)
             return false;
-        if (b.alive && y + bulletHeight > b.y && y < b.y + bossSize && x + bulletWidth > b.x &&
-            x < b.x + bossSize)
+        if (b.alive && y + bulletHeight > b.y && y < b.y + b.height && x + bulletWidth > b.x &&
+            x < b.x + b.width)
             return true;
     }
     return false;
@@ -170,6 +170,8 @@ bool craftAbove(const Level& world, int x, int y) {
 // would meet the boss or a craft above; the heavy shot only on the boss.
 void chooseFire(const Level& world, bool spaceHeld, int step, Keys& k) {
     const Player& p = world.player;
+    // The guns' speeds per step, from the bullet table.
+    int mainSpeed = bulletSpeed(mainGunBase + p.gunLevel), heavySpeed = bulletSpeed(heavyType);
     bool aim = meetsBoss(p.x + 17, p.y, mainSpeed, step) || craftAbove(world, p.x + 17, p.y);
     k.down[keySpace] = !spaceHeld && slotFree(p.bullets[p.nextBullet]) && aim;
     k.down[keyCtrl] = p.heavyAmmo > 0 && slotFree(p.heavyBullet) &&
@@ -243,7 +245,7 @@ double score(const Level& start, int spcHeld, const Move& first, const Move& sec
     // Under the boss's path, a little ahead of it, and low on the screen.
     const BossPoint& b = bossPath[planSteps];
     if (b.alive)
-        value -= 0.8 * abs(p.x + p.width / 2 - (b.x + bossSize / 2));
+        value -= 0.8 * abs(p.x + p.width / 2 - (b.x + b.width / 2));
     else
         value -= 0.3 * abs(p.x + p.width / 2 - 400);  // the middle of the screen
     value -= 0.5 * (540 - p.y);
@@ -297,9 +299,7 @@ void writeScript() {
 }
 
 // Whether this pass of the game loop runs a game step (the loop's own test).
-bool stepDue() {
-    return shownScreen == screenGame && !PAUSED && scripted::now - stepMs > FPScounter;
-}
+bool gameStepDue() { return shownScreen == screenGame && !PAUSED && stepDue(scripted::now, FPScounter); }
 
 // Once per pass, at its first poll: the cheat, then the game's keys.
 void pilotPass() {
@@ -334,7 +334,7 @@ void pilotPass() {
         lastDump = now;
     }
 
-    if (returned || !stepDue() || lvl.levelNum != lastLevel)
+    if (returned || !gameStepDue() || lvl.levelNum != lastLevel)
         return;
     // Every game step is dumped.
     line(now, "dump");
