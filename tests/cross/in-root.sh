@@ -3,12 +3,14 @@
 # the source at /src (read-only): the amd64 build (baker, data, replay tool),
 # then for each foreign architecture its cross build, its baker's bytes, its
 # tests under qemu-user and the replay scripts, all compared with amd64's.
-# Usage: in-root.sh JOBS
+# Usage: in-root.sh JOBS ARCH...   (Debian's architecture names)
 # Every path and name below is the script's own, a word without spaces: they
 # go unquoted.
 # shellcheck disable=SC2086
 set -u
 jobs=$1
+shift
+archs=$*
 out=/cross
 failures=0
 say() { echo "test-cross: $*"; }
@@ -54,16 +56,41 @@ step "amd64 replays" $out/amd64-replays.log \
 say "amd64 built, baked and played after $(($(date +%s) - started)) s"
 
 # --- Each foreign architecture -------------------------------------------------
-# arch  GNU triplet  CMake's processor  qemu
-for target in "s390x s390x-linux-gnu s390x s390x" "arm64 aarch64-linux-gnu aarch64 aarch64"; do
-    set -- $target
-    arch=$1 triplet=$2 processor=$3 qemu=/usr/bin/qemu-$4-static
+# The baked files an architecture's baker may make otherwise, with the reason.
+known_table=/src/tests/cross/known-differences.txt
+# qemu-user's name for a GNU processor, where the two differ.
+qemu_cpu() {
+    case $1 in
+        i?86) echo i386 ;;
+        powerpc64le) echo ppc64le ;;
+        *) echo "$1" ;;
+    esac
+}
+# The C library's calls that have a 64-bit twin (stat64, readdir64, ...): a
+# 32-bit build with large files calls only the twins.
+plain_file_calls="open openat creat fopen freopen tmpfile readdir readdir_r scandir alphasort
+    stat fstat lstat fstatat __xstat __fxstat __lxstat __fxstatat statfs fstatfs statvfs fstatvfs
+    lseek ftruncate truncate fseeko ftello fgetpos fsetpos mmap pread pwrite preadv pwritev
+    posix_fadvise posix_fallocate sendfile lockf fcntl getrlimit setrlimit glob globfree ftw nftw"
+for arch in $archs; do
+    # Debian's names for the architecture: its GNU triplet (the compilers'
+    # prefix) and its multiarch folder (the libraries and their .pc files),
+    # which differ on i386 (i686-linux-gnu, i386-linux-gnu).
+    triplet=$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)
+    multiarch=$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
+    processor=$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_CPU 2>/dev/null)
+    bits=$(dpkg-architecture -a "$arch" -qDEB_HOST_ARCH_BITS 2>/dev/null)
+    if [ -z "$triplet" ] || [ -z "$multiarch" ] || [ -z "$processor" ]; then
+        fail "$arch: dpkg-architecture does not know it"
+        continue
+    fi
+    qemu=/usr/bin/qemu-$(qemu_cpu "$processor")-static
     build=$out/$arch
     started=$(date +%s)
     # The data is baked by the amd64 baker (DREVAK_BAKER, as a cross package
     # build does); the target's own baker is built to compare its bytes.
     step "$arch configure" $out/$arch-configure.log \
-        env PKG_CONFIG_LIBDIR=/usr/lib/$triplet/pkgconfig:/usr/share/pkgconfig \
+        env PKG_CONFIG_LIBDIR=/usr/lib/$multiarch/pkgconfig:/usr/share/pkgconfig \
         cmake -S /src -B $build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=$processor \
         -DCMAKE_C_COMPILER=$triplet-gcc -DCMAKE_CXX_COMPILER=$triplet-g++ \
@@ -71,17 +98,42 @@ for target in "s390x s390x-linux-gnu s390x s390x" "arm64 aarch64-linux-gnu aarch
         -DDREVAK_BAKER=$out/amd64/tools/bake/drevak-bake || continue
     step "$arch build" $out/$arch-build.log \
         cmake --build $build -j "$jobs" --target drevak-bake drevak drevak-replay \
-        test_sprite test_font test_shell test_e2e || continue
+        test_sprite test_font test_shell test_e2e drevak-first-flip || continue
     say "$arch built after $(($(date +%s) - started)) s"
+
+    # Large files: on a 32-bit architecture the game, its tools and its tests
+    # call only the 64-bit twins (a plain readdir fails with EOVERFLOW on a
+    # file system with 64-bit inode numbers), and the start-up timer's
+    # preloaded library wraps both open and open64.
+    if [ "$bits" = 32 ]; then
+        programs="$build/drevak $build/drevak-replay $build/tools/bake/drevak-bake"
+        for suite in sprite font shell e2e; do programs="$programs $build/tests/test_$suite"; done
+        plain=""
+        twins=""
+        for program in $programs; do
+            calls=$($triplet-nm -D --undefined-only $program | awk '{ sub(/@.*/, "", $2); print $2 }')
+            for call in $plain_file_calls; do
+                echo "$calls" | grep -qx "$call" && plain="$plain ${program##*/}:$call"
+                echo "$calls" | grep -qx "${call}64" && twins="$twins ${call}64"
+            done
+        done
+        wrapped=$($triplet-nm -D --defined-only $build/bench/libdrevak-first-flip.so | awk '$3 == "open" || $3 == "open64" { print $3 }' | sort | tr '\n' ' ')
+        twins=$(echo $twins | tr ' ' '\n' | sort -u | tr '\n' ' ')
+        if [ -n "$plain" ]; then
+            fail "$arch large files: calls with 32-bit offsets:$plain"
+        elif ! echo " $twins" | grep -q ' readdir64 '; then
+            fail "$arch large files: no readdir64 called (64-bit calls: $twins)"
+        elif [ "$wrapped" != "open open64 " ]; then
+            fail "$arch large files: libdrevak-first-flip wraps '$wrapped', not open and open64"
+        else
+            say "$arch large files: only the 64-bit calls ($twins)"
+        fi
+    fi
 
     # The baker's bytes: the same files as amd64's, but for the known ones.
     if step "$arch bake" $out/$arch-bake.log \
         $qemu $build/tools/bake/drevak-bake --out $out/$arch-data --art /src/art --sans $sans --bold $bold; then
-        known=""
-        # FreeType flattens the glyphs' curves by another method where it has
-        # neither SSE2 nor NEON: a few edge pixels of the logo's big letters
-        # differ by one step (7 pixels of logo1.bmp).
-        [ "$arch" = s390x ] && known="Graphics/game/logo1.bmp"
+        known=$(awk -v arch=$arch '$1 == arch { print $2 }' $known_table)
         differing=$(cd $out/amd64/data && find . -type f ! -name .baked | sort | while read -r f; do
             cmp -s "$f" "$out/$arch-data/$f" || echo "${f#./}"
         done)
@@ -89,14 +141,17 @@ for target in "s390x s390x-linux-gnu s390x s390x" "arm64 aarch64-linux-gnu aarch
         expected=$(cd $out/amd64/data && find . -type f ! -name .baked | wc -l)
         unexpected=""
         for f in $differing; do
-            [ "$f" = "$known" ] || unexpected="$unexpected $f"
+            echo "$known" | grep -qxF "$f" || unexpected="$unexpected $f"
         done
         if [ "$missing" -ne "$expected" ]; then
             fail "$arch baker: $missing files baked, amd64's baker makes $expected"
         elif [ -n "$unexpected" ]; then
             fail "$arch baker: these baked files differ from amd64's:$unexpected"
         elif [ -n "$differing" ]; then
-            say "$arch baker: every baked file identical to amd64's but $differing (known: FreeType's curves without SSE2 or NEON)"
+            for f in $differing; do
+                say "$arch baker: $f differs from amd64's (known: $(awk -v arch=$arch -v f=$f '$1 == arch && $2 == f { $1 = $2 = ""; sub(/^ +/, ""); print }' $known_table))"
+            done
+            say "$arch baker: every other baked file identical to amd64's"
         else
             say "$arch baker: every baked file identical to amd64's"
         fi
@@ -105,12 +160,16 @@ for target in "s390x s390x-linux-gnu s390x s390x" "arm64 aarch64-linux-gnu aarch
 
     # The tests that draw and play, under qemu.
     if (cd $build && ctest -j "$jobs" -L '^(sprite|font|shell|e2e)$' --output-on-failure --timeout 900) >$out/$arch-ctest.log 2>&1; then
-        say "$arch tests: $(grep -E 'tests passed' $out/$arch-ctest.log)"
+        say "$arch tests: $(grep -E 'tests passed' $out/$arch-ctest.log); $(grep -c '(Skipped)$' $out/$arch-ctest.log) of them skipped"
     else
         grep -E -A30 '\*\*\*Failed|\*\*\*Timeout|\*\*\*Exception' $out/$arch-ctest.log | head -n 150
         sed -n '/tests passed/,$p' $out/$arch-ctest.log
         fail "$arch tests (whole log in the root at $out/$arch-ctest.log)"
     fi
+    # The build's data baked again by the baker that baked it (amd64's).
+    step "$arch art_bake_repeats" $out/$arch-bake-repeats.log \
+        ctest --test-dir $build -R '^art_bake_repeats$' --output-on-failure &&
+        say "$arch art_bake_repeats: $(grep -E 'files baked twice' $out/$arch-bake-repeats.log | sed 's/.*-- //')"
     say "$arch tested after $(($(date +%s) - started)) s"
 
     # The replay scripts: shots and dumps as amd64's, on amd64's data.
