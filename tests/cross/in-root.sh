@@ -101,32 +101,28 @@ for arch in $archs; do
         test_sprite test_font test_shell test_e2e drevak-first-flip || continue
     say "$arch built after $(($(date +%s) - started)) s"
 
-    # Large files: on a 32-bit architecture the game, its tools and its tests
-    # call only the 64-bit twins (a plain readdir fails with EOVERFLOW on a
-    # file system with 64-bit inode numbers), and the start-up timer's
-    # preloaded library wraps both open and open64.
+    # Large files: on a 32-bit architecture every object compiled for the
+    # game, its tools and its tests calls only the 64-bit twins (a plain
+    # readdir fails with EOVERFLOW on a file system with 64-bit inode numbers),
+    # and the start-up timer's preloaded library wraps both open and open64.
+    # (GoogleTest's own library, linked into the tests, is Debian's.)
     if [ "$bits" = 32 ]; then
-        programs="$build/drevak $build/drevak-replay $build/tools/bake/drevak-bake"
-        for suite in sprite font shell e2e; do programs="$programs $build/tests/test_$suite"; done
-        plain=""
-        twins=""
-        for program in $programs; do
-            calls=$($triplet-nm -D --undefined-only $program | awk '{ sub(/@.*/, "", $2); print $2 }')
-            for call in $plain_file_calls; do
-                echo "$calls" | grep -qx "$call" && plain="$plain ${program##*/}:$call"
-                echo "$calls" | grep -qx "${call}64" && twins="$twins ${call}64"
-            done
-        done
-        wrapped=$($triplet-nm -D --defined-only $build/bench/libdrevak-first-flip.so | awk '$3 == "open" || $3 == "open64" { print $3 }' | sort | tr '\n' ' ')
-        twins=$(echo $twins | tr ' ' '\n' | sort -u | tr '\n' ' ')
+        calls=$(find $build -name '*.o' ! -path '*/CMakeScratch/*' ! -path '*/CMakeTmp/*' -exec $triplet-nm -A --undefined-only {} + |
+            awk '{ sub(/:$/, "", $1); sub(/.*\//, "", $1); sub(/@.*/, "", $NF); print $1, $NF }')
+        plain=$(echo "$calls" | awk -v list="$plain_file_calls" \
+            'BEGIN { n = split(list, l); for (i = 1; i <= n; i++) p[l[i]] = 1 } p[$2] { print $1 ":" $2 }' | sort -u)
+        twins=$(echo "$calls" | awk -v list="$plain_file_calls" \
+            'BEGIN { n = split(list, l); for (i = 1; i <= n; i++) p[l[i] "64"] = 1 } p[$2] { print $2 }' | sort -u)
+        wrapped=$($triplet-nm -D --defined-only $build/bench/libdrevak-first-flip.so |
+            awk '$3 == "open" || $3 == "open64" { print $3 }' | sort | tr '\n' ' ')
         if [ -n "$plain" ]; then
-            fail "$arch large files: calls with 32-bit offsets:$plain"
-        elif ! echo " $twins" | grep -q ' readdir64 '; then
-            fail "$arch large files: no readdir64 called (64-bit calls: $twins)"
+            fail "$arch large files: calls with 32-bit offsets:" $plain
+        elif ! echo "$twins" | grep -qx readdir64; then
+            fail "$arch large files: no object calls readdir64 (64-bit calls:" $twins ")"
         elif [ "$wrapped" != "open open64 " ]; then
             fail "$arch large files: libdrevak-first-flip wraps '$wrapped', not open and open64"
         else
-            say "$arch large files: only the 64-bit calls ($twins)"
+            say "$arch large files: every object calls only the 64-bit twins:" $twins
         fi
     fi
 
@@ -168,8 +164,8 @@ for arch in $archs; do
     fi
     # The build's data baked again by the baker that baked it (amd64's).
     step "$arch art_bake_repeats" $out/$arch-bake-repeats.log \
-        ctest --test-dir $build -R '^art_bake_repeats$' --output-on-failure &&
-        say "$arch art_bake_repeats: $(grep -E 'files baked twice' $out/$arch-bake-repeats.log | sed 's/.*-- //')"
+        ctest --test-dir $build -R '^art_bake_repeats$' --output-on-failure -V &&
+        say "$arch art_bake_repeats: $(grep -E 'files baked twice' $out/$arch-bake-repeats.log | sed 's/.*-- //' | head -n 1)"
     say "$arch tested after $(($(date +%s) - started)) s"
 
     # The replay scripts: shots and dumps as amd64's, on amd64's data.
