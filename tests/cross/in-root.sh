@@ -42,7 +42,8 @@ left_out="
       ignores (and these tests start the programs themselves, not through the emulator)
     install, package: the checks find the game by /proc/PID/exe, which names qemu there
     xvfb: needs a real X server and window manager, not in the cross root
-    art, level, actors: the baker's and the world's tests; the baker's bytes and every dump are compared below"
+    art (but art_bake_repeats), level, actors: the baker's and the world's tests; the baker's bytes
+      and every dump are compared below"
 
 # --- amd64: the reference -----------------------------------------------------
 started=$(date +%s)
@@ -156,7 +157,7 @@ for arch in $archs; do
 
     # The tests that draw and play, under qemu.
     if (cd $build && ctest -j "$jobs" -L '^(sprite|font|shell|e2e)$' --output-on-failure --timeout 900) >$out/$arch-ctest.log 2>&1; then
-        say "$arch tests: $(grep -E 'tests passed' $out/$arch-ctest.log); $(grep -c '(Skipped)$' $out/$arch-ctest.log) of them skipped"
+        say "$arch tests: $(grep -E 'tests passed' $out/$arch-ctest.log); skipped: $(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' $out/$arch-ctest.log | tr '\n' ' ')"
     else
         grep -E -A30 '\*\*\*Failed|\*\*\*Timeout|\*\*\*Exception' $out/$arch-ctest.log | head -n 150
         sed -n '/tests passed/,$p' $out/$arch-ctest.log
