@@ -165,7 +165,7 @@ for arch in $archs; do
     fi
     # The build's data baked again by the baker that baked it (amd64's).
     step "$arch art_bake_repeats" $out/$arch-bake-repeats.log \
-        ctest --test-dir $build -R '^art_bake_repeats$' --output-on-failure -V &&
+        ctest --test-dir $build -R '^art_bake_repeats$' --no-tests=error --output-on-failure -V &&
         say "$arch art_bake_repeats: $(grep -E 'files baked twice' $out/$arch-bake-repeats.log | sed 's/.*-- //' | head -n 1)"
     say "$arch tested after $(($(date +%s) - started)) s"
 
