@@ -50,7 +50,7 @@ RUN_CTEST = tests/support/run-ctest.sh
 define LEFT_OUT
 Left out of make test, each with its own command:
   the Debian package, and sudo make install as a user  make test-package (as root)
-  the cross builds for s390x and arm64 under qemu       make test-cross (as root)
+  the cross builds for s390x, arm64, armhf under qemu  make test-cross (as root)
   the browser build in headless Chromium                make test-web
   every test under AddressSanitizer and UBSan           make sanitize
   the loaders under libFuzzer; a two-hour soak          make fuzz; make soak
@@ -211,14 +211,17 @@ deb: bootstrap
 test-package: build
 	@$(RUN_CTEST) $(BUILD) --output-on-failure -L package
 
-# Other architectures: the game cross-built for s390x (big-endian) and arm64 in
-# a cached Debian 12 root, its drawing, font, screen and replay tests run under
+# Other architectures: the game cross-built for each of CROSS_ARCHS (Debian's
+# names; s390x big-endian, arm64 64-bit little-endian, armhf 32-bit) in a cached
+# Debian 12 root, its drawing, font, screen and replay tests run under
 # qemu-user, and its baker, shots and dumps compared byte for byte with amd64's
 # (tests/cross/test-cross.sh). Needs root, and / a mount point (not a plain
 # chroot); otherwise it says so and is skipped.
+CROSS_ARCHS ?= s390x arm64 armhf
+
 .PHONY: test-cross
 test-cross: bootstrap
-	@tests/cross/test-cross.sh $(JOBS); status=$$?; [ $$status -eq 77 ] || exit $$status
+	@CROSS_ARCHS="$(CROSS_ARCHS)" tests/cross/test-cross.sh $(JOBS); status=$$?; [ $$status -eq 77 ] || exit $$status
 
 # The browser build. make web builds $(WEB_BUILD)/ with emscripten: the page,
 # drevak.js, drevak.wasm, drevak.data (the data baked by the native play build)

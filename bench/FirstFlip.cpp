@@ -77,24 +77,42 @@ SDL_Surface* SDL_LoadBMP_RW(SDL_RWops* src, int freesrc) {
     return real(src, freesrc);
 }
 
-// The mode argument is there only when a file is created. open and open64 are
-// one function in the C library, and so they are here (open64 underneath).
-int open(const char* path, int flags, ...) {
+// open and open64: the C library has both, and a build with 64-bit file
+// offsets declares `open` as open64, so each is defined here by its symbol's
+// own name and goes on to the C library's function of that name. The mode
+// argument is there only when a file is created.
+typedef int (*OpenCall)(const char*, int, ...);
+
+static int openFile(OpenCall real, const char* path, int flags, va_list more) {
     size_t n = strlen(path);
     if (n > 4 && strcmp(path + n - 4, ".bmp") == 0)
         mark("picture", pictureSeen);
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list more;
-        va_start(more, flags);
+    if (flags & (O_CREAT | O_TMPFILE))
         mode = (mode_t)va_arg(more, int);
-        va_end(more);
-    }
-    static auto real = next<int (*)(const char*, int, ...)>("open64");
     return real(path, flags, mode);
 }
 
-int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+int firstFlipOpen(const char* path, int flags, ...) __asm__("open");
+int firstFlipOpen64(const char* path, int flags, ...) __asm__("open64");
+
+int firstFlipOpen(const char* path, int flags, ...) {
+    va_list more;
+    va_start(more, flags);
+    static auto real = next<OpenCall>("open");
+    int fd = openFile(real, path, flags, more);
+    va_end(more);
+    return fd;
+}
+
+int firstFlipOpen64(const char* path, int flags, ...) {
+    va_list more;
+    va_start(more, flags);
+    static auto real = next<OpenCall>("open64");
+    int fd = openFile(real, path, flags, more);
+    va_end(more);
+    return fd;
+}
 
 int SDL_Flip(SDL_Surface* screen) {
     static auto real = next<int (*)(SDL_Surface*)>("SDL_Flip");

@@ -40,6 +40,26 @@ set(DREVAK_INSTALL_GAME ${CMAKE_INSTALL_LIBEXECDIR}/drevak CACHE STRING
 set(DREVAK_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/drevak CACHE STRING
   "Folder of the game's pictures and fonts, below the prefix")
 
+# 64-bit file offsets and inode numbers in every build: a 32-bit system's
+# plain stat, readdir and open fail with EOVERFLOW on a file system whose inode
+# numbers or sizes pass 32 bits, and the game would find no data. Where off_t
+# is 64-bit already (amd64, arm64, the browser) the define would only rename
+# the calls (open64 for open), so it is set only where it changes the sizes.
+include(CheckCXXSourceCompiles)
+set(DREVAK_OFF_T_64 "#include <sys/types.h>\n#include <sys/stat.h>\n#include <dirent.h>
+static_assert(sizeof(off_t) == 8 && sizeof(ino_t) == 8 && sizeof(((struct dirent*)0)->d_ino) == 8, \"32-bit\");
+int main() { return 0; }")
+check_cxx_source_compiles("${DREVAK_OFF_T_64}" DREVAK_NATIVE_LARGE_FILES)
+if(NOT DREVAK_NATIVE_LARGE_FILES)
+  set(CMAKE_REQUIRED_DEFINITIONS -D_FILE_OFFSET_BITS=64)
+  check_cxx_source_compiles("${DREVAK_OFF_T_64}" DREVAK_LARGE_FILES)
+  unset(CMAKE_REQUIRED_DEFINITIONS)
+  if(NOT DREVAK_LARGE_FILES)
+    message(FATAL_ERROR "no 64-bit file offsets with -D_FILE_OFFSET_BITS=64 on this C library")
+  endif()
+  add_compile_definitions(_FILE_OFFSET_BITS=64)
+endif()
+
 # What the options do to the compiler.
 if(DREVAK_SANITIZE OR DREVAK_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The cross-build root: Debian 12 for amd64 with the foreign architectures
-# beside it (CROSS_ARCHS, default s390x, big-endian, and arm64), their cross
+# beside it (CROSS_ARCHS, default s390x arm64 armhf), their cross
 # compilers, the foreign libraries the game, its baker and its tests build
 # against, and qemu-user to run what they build. Made once with mmdebstrap and
 # kept as a tarball in the user's cache with its checksum
@@ -27,7 +27,9 @@ here=$(CDPATH='' cd -- "$(dirname -- "$0")" && pwd)
 # s390x twin (Multi-Arch: same packages must have one version).
 suite=bookworm
 mirror=http://deb.debian.org/debian
-foreign=${CROSS_ARCHS:-s390x arm64}
+# The foreign architectures, Debian's names: CROSS_ARCHS, as make test-cross
+# passes it (a space between two).
+foreign=${CROSS_ARCHS:-s390x arm64 armhf}
 # The build machine's side: the native build (baker, replay tool, tests) and
 # the emulator. Each foreign side: what the game, the baker and a build with
 # its tests link (the project's CMake looks for Google Benchmark and Xlib too).

@@ -1,6 +1,7 @@
 #!/bin/sh
-# make test-cross: the game cross-built for s390x (big-endian) and arm64 in the
-# cached Debian 12 cross root (cross-root.sh), its drawing, font, screen and
+# make test-cross: the game cross-built for each architecture of CROSS_ARCHS
+# (Debian's names; default s390x arm64 armhf: big-endian, 64-bit little-endian
+# and 32-bit) in the cached Debian 12 cross root (cross-root.sh), its drawing, font, screen and
 # end-to-end tests run under qemu-user, its baker's bytes compared with the
 # amd64 baker's, and every replay script played by the cross-built replay tool
 # on the amd64 build's data, shots and dumps compared byte for byte with the
@@ -23,6 +24,7 @@ fatal() {
 if [ "${1:-}" = --inside ]; then
     tmp=$2
     jobs=$3
+    archs=$4
     root=$tmp/root
     mount -t proc proc "$root/proc" || fatal "cannot mount /proc in the root"
     mount -t tmpfs -o mode=0755,nosuid tmpfs "$root/dev" || fatal "cannot mount /dev in the root"
@@ -39,12 +41,30 @@ if [ "${1:-}" = --inside ]; then
     if ! { mount --bind "$src" "$root/src" && mount -o remount,bind,ro "$root/src"; }; then
         fatal "cannot bind the source into the root"
     fi
+    # shellcheck disable=SC2086 # one word per architecture
     exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
-        sh /src/tests/cross/in-root.sh "$jobs"
+        sh /src/tests/cross/in-root.sh "$jobs" $archs
 fi
 
 # --- Outside: the cached root, unpacked into a scratch folder ---------------
 jobs=${1:-2}
+CROSS_ARCHS=${CROSS_ARCHS:-s390x arm64 armhf}
+# Debian's architecture names only, the build machine's own left out: each
+# becomes a package name, a folder and a path in the root. Kept with one space
+# between two, as cross-root.sh names its recipe.
+archs=""
+set -f
+for arch in $CROSS_ARCHS; do
+    case $arch in
+        amd64) fatal "CROSS_ARCHS: amd64 is the build machine, the reference the others are compared with" ;;
+        *[!a-z0-9]* | [!a-z]*) fatal "CROSS_ARCHS: '$arch' is no Debian architecture name" ;;
+    esac
+    archs="${archs:+$archs }$arch"
+done
+set +f
+[ -n "$archs" ] || fatal "CROSS_ARCHS names no architecture"
+CROSS_ARCHS=$archs
+export CROSS_ARCHS
 if [ "$(id -u)" -ne 0 ]; then
     say "skipped: needs root for chroot and the cross root's mounts (run make test-cross as root)"
     exit 77
@@ -62,10 +82,11 @@ trap 'exit 1' INT TERM HUP
     cat "$tmp/root.log" >&2
     fatal "no cross root"
 }
+say "architectures: $CROSS_ARCHS"
 say "root ready after $(($(date +%s) - started)) s ($(tail -n 1 "$tmp/root.log"))"
 # Its own mounts and process ids: every process it started ends with it.
 unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
-    sh "$0" --inside "$tmp" "$jobs" &
+    sh "$0" --inside "$tmp" "$jobs" "$CROSS_ARCHS" &
 inside_pid=$!
 trap 'kill -KILL "$inside_pid" 2>/dev/null; wait "$inside_pid"; exit 1' INT TERM HUP
 wait "$inside_pid"
