@@ -1,0 +1,190 @@
+#!/bin/sh
+# Debian's own checks of the two packages, in a scratch copy of the clean
+# Debian 12 root that the fresh-system test caches (fresh-system.sh):
+#   autopkgtest  the package's tests (debian/tests/control) from its source
+#                package, against the installed packages, with autopkgtest's
+#                chroot testbed, as Debian's CI runs them
+#   piuparts     install and purge of both from a local repository, with
+#                its adequate check (a missing library, a broken link, ...)
+# A failure fails the test with the tool's own report.
+# Usage: debian-tests.sh autopkgtest|piuparts DEBS
+#   DEBS  the folder that holds drevak_VERSION_ARCH.deb,
+#         drevak-data_VERSION_all.deb and the source package drevak_VERSION.dsc
+#         (check-package.sh leaves them there)
+# Needs root (chroot and mounts) and the cached root; exit 77 (skipped) when
+# not root, when no root is cached (the fresh-system test makes it), and
+# when Debian's archive cannot be reached (no network): the reason is
+# printed. Like the fresh-system test it runs in its own mount and process
+# namespaces, so a signal or a failure leaves no mount and no process behind.
+set -u
+
+if [ "${1:-}" = --inside ]; then
+    inside=yes
+    shift
+fi
+tool=${1:-}
+deb=${2:-}
+case $tool in
+autopkgtest | piuparts) ;;
+*)
+    echo "usage: debian-tests.sh autopkgtest|piuparts DEBS" >&2
+    exit 2
+    ;;
+esac
+here=$(CDPATH='' cd -- "$(dirname -- "$0")" && pwd)
+. "$here/../support/game-checks.sh"
+archive=${DREVAK_DEBIAN_ARCHIVE:-http://deb.debian.org}
+
+# unreachable LOG: true if LOG says that the archive could not be reached at
+# all (no network, no name server), as opposed to an archive that answered
+# with something wrong (the same reasons as the fresh-system test's).
+unreachable() {
+    grep -E -m 1 'Temporary failure resolving|Could not resolve|Could not connect|Connection refused|Network is unreachable|No route to host|Unable to connect|Connection timed out|Cannot initiate the connection' "$1"
+}
+skip() {
+    echo "debian-tests $tool: skipped: $*"
+    exit 77
+}
+
+# --- Outside: the packages, the cached root, the namespace -----------------
+if [ -z "${inside:-}" ]; then
+    [ "$(id -u)" -eq 0 ] ||
+        skip "needs root for chroot and its mounts (run make test-package as root)"
+    for command in "$tool" unshare chroot dpkg-scanpackages; do
+        command -v "$command" >/dev/null 2>&1 || fatal "$command is missing: run tools/bootstrap test"
+    done
+    # piuparts runs adequate only where it is installed, and says nothing
+    # when it is not.
+    [ "$tool" = autopkgtest ] || [ -x /usr/bin/adequate ] ||
+        fatal "adequate is missing: run tools/bootstrap test"
+    [ -d "$deb" ] || fatal "no folder $deb"
+    for pattern in 'drevak_*.deb' 'drevak-data_*.deb' 'drevak_*.dsc'; do
+        # shellcheck disable=SC2086
+        set -- "$deb"/$pattern
+        [ $# -eq 1 ] && [ -f "$1" ] || fatal "expected one $pattern in $deb, found: $*"
+    done
+    # The root the fresh-system test made: older recipes' are removed when a
+    # new one is made, so there is one.
+    cache=${XDG_CACHE_HOME:-$HOME/.cache}/drevak
+    set -- "$cache"/debian12-root-*.tar
+    [ -f "$1" ] || skip "no Debian 12 root cached in $cache (the fresh-system test makes it: make test-package)"
+    [ $# -eq 1 ] || fatal "more than one cached root in $cache: $*"
+    tarball=$1
+
+    tmp=$(mktemp -d "${TMPDIR:-/tmp}/drevak-$tool.XXXXXX") || fatal "no scratch folder"
+    child=""
+    cleanup() {
+        if [ -n "$child" ]; then
+            kill -KILL "$child" 2>/dev/null
+            wait "$child" 2>/dev/null
+        fi
+        rm -rf --one-file-system "$tmp"
+    }
+    trap cleanup EXIT
+    trap 'exit 129' HUP
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+
+    # The local repository: both packages and the source package, with an
+    # index that apt reads unsigned ([trusted=yes]).
+    mkdir "$tmp/repo" "$tmp/root" || fatal "cannot make $tmp/repo"
+    cp "$deb"/drevak_*.deb "$deb"/drevak-data_*.deb "$deb"/drevak_*.dsc "$deb"/drevak_*.tar.* "$tmp/repo/" ||
+        fatal "cannot copy the packages into $tmp/repo"
+    (cd "$tmp/repo" && dpkg-scanpackages --multiversion . >Packages 2>"$tmp/scan.err") ||
+        fatal "dpkg-scanpackages failed: $(cat "$tmp/scan.err")"
+
+    # The process started last (the tar, or the namespace) is waited for in
+    # the background, so that a signal is taken at once (see fresh-system.sh).
+    run_child() {
+        "$@" &
+        child=$!
+        wait "$child"
+        child_status=$?
+        child=""
+        return "$child_status"
+    }
+    started=$(date +%s)
+    run_child tar -C "$tmp/root" -xf "$tarball" 2>"$tmp/tar.err" ||
+        fatal "the cached root $tarball does not unpack: $(head -n 1 "$tmp/tar.err")"
+    cp -L /etc/resolv.conf "$tmp/root/etc/resolv.conf" 2>/dev/null
+    run_child unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
+        sh "$0" --inside "$tool" "$tmp"
+    status=$?
+    echo "debian-tests $tool: done after $(($(date +%s) - started)) s"
+    exit "$status"
+fi
+
+# --- Inside the namespace --------------------------------------------------
+tmp=$deb
+root=$tmp/root
+path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+in_root() {
+    chroot "$root" env -i PATH="$path" LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
+}
+# The archive's lists, fetched once here: an archive that cannot be reached
+# skips the test before either tool starts.
+if ! in_root apt-get update --error-on=any >"$tmp/apt-update.log" 2>&1; then
+    if why=$(unreachable "$tmp/apt-update.log"); then
+        skip "Debian's archive ($archive) cannot be reached from the root, no network? ($why)"
+    fi
+    cat "$tmp/apt-update.log" >&2
+    fatal "apt-get update failed in the root"
+fi
+game_deb=$(basename "$tmp"/repo/drevak_*.deb)
+data_deb=$(basename "$tmp"/repo/drevak-data_*.deb)
+
+case $tool in
+piuparts)
+    # Install and purge of both from the local repository (bound into
+    # piuparts' own copy of the root), then adequate on what was installed;
+    # an adequate finding fails as any other. The upgrade test needs an
+    # older drevak in an archive, which there is not.
+    mkdir "$tmp/piuparts" || fatal "cannot make $tmp/piuparts"
+    log=$tmp/piuparts.log
+    piuparts --existing-chroot "$root" --tmpdir "$tmp/piuparts" --distribution bookworm \
+        --keep-sources-list --extra-repo "deb [trusted=yes] file://$tmp/repo ./" --bindmount "$tmp/repo" \
+        --apt --no-upgrade-test --fail-if-inadequate --log-file "$log" \
+        drevak drevak-data >"$tmp/piuparts.out" 2>&1
+    status=$?
+    if [ "$status" -ne 0 ]; then
+        if why=$(unreachable "$log"); then
+            skip "Debian's archive ($archive) cannot be reached from piuparts' root, no network? ($why)"
+        fi
+        # Its reason: the lines it marks, then the end of its log.
+        grep -E 'ERROR|FAIL' "$log" | head -n 40 >&2
+        echo "--- the end of piuparts' log:" >&2
+        tail -n 40 "$log" >&2
+        fatal "piuparts failed (status $status) on drevak and drevak-data"
+    fi
+    grep -q 'Running adequate' "$log" || fatal "piuparts passed without running adequate: see its log"
+    grep -E 'PASS:' "$log" | sed 's/^[0-9:. ]*//' | head -n 5
+    finish "piuparts install, purge and adequate ($game_deb, $data_deb)"
+    ;;
+autopkgtest)
+    # The mounts a system has; autopkgtest's chroot testbed makes none.
+    mount -t proc proc "$root/proc" || fatal "cannot mount /proc in the root"
+    mount -t sysfs -o ro,nosuid,nodev,noexec sysfs "$root/sys" || fatal "cannot mount /sys in the root"
+    mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts" || fatal "cannot mount /dev/pts"
+    mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm" || fatal "cannot mount /dev/shm"
+    # The tests from the source package, against the two packages built
+    # (given as files, so the build's own packages are the ones tested).
+    autopkgtest --output-dir "$tmp/autopkgtest" --summary-file "$tmp/summary" \
+        "$tmp/repo/$game_deb" "$tmp/repo/$data_deb" "$tmp"/repo/drevak_*.dsc \
+        -- chroot "$root" >"$tmp/autopkgtest.log" 2>&1
+    status=$?
+    # 0: every test passed; 2: one was skipped, 4: one failed, 8: none ran,
+    # 12 and above: the package or the testbed could not be set up.
+    if [ "$status" -ne 0 ]; then
+        if [ "$status" -ge 12 ] && why=$(unreachable "$tmp/autopkgtest.log"); then
+            skip "Debian's archive ($archive) cannot be reached from autopkgtest's testbed, no network? ($why)"
+        fi
+        echo "--- the end of autopkgtest's log:" >&2
+        tail -n 60 "$tmp/autopkgtest.log" >&2
+        echo "--- autopkgtest's summary:" >&2
+        cat "$tmp/summary" >&2
+        fatal "autopkgtest failed (status $status) on drevak and drevak-data"
+    fi
+    cat "$tmp/summary"
+    finish "autopkgtest ($game_deb, $data_deb)"
+    ;;
+esac
