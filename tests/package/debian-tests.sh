@@ -179,7 +179,15 @@ autopkgtest)
             skip "Debian's archive ($archive) cannot be reached from autopkgtest's testbed, no network? ($why)"
         fi
         echo "--- the end of autopkgtest's log:" >&2
-        tail -n 60 "$tmp/autopkgtest.log" >&2
+        tail -n 20 "$tmp/autopkgtest.log" >&2
+        # Each failed test's own words.
+        sed -n 's/^\([^ ]*\) *FAIL.*/\1/p' "$tmp/summary" | while IFS= read -r test; do
+            for stream in stdout stderr; do
+                [ -s "$tmp/autopkgtest/$test-$stream" ] || continue
+                echo "--- $test's $stream:" >&2
+                tail -n 30 "$tmp/autopkgtest/$test-$stream" >&2
+            done
+        done
         echo "--- autopkgtest's summary:" >&2
         cat "$tmp/summary" >&2
         fatal "autopkgtest failed (status $status) on drevak and drevak-data"
