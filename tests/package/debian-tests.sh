@@ -39,7 +39,9 @@ archive=${DREVAK_DEBIAN_ARCHIVE:-http://deb.debian.org}
 # all (no network, no name server), as opposed to an archive that answered
 # with something wrong (the same reasons as the fresh-system test's).
 unreachable() {
-    grep -E -m 1 'Temporary failure resolving|Could not resolve|Could not connect|Connection refused|Network is unreachable|No route to host|Unable to connect|Connection timed out|Cannot initiate the connection' "$1"
+    line=$(grep -E -m 1 'Temporary failure resolving|Could not resolve|Could not connect|Connection refused|Network is unreachable|No route to host|Unable to connect|Connection timed out|Cannot initiate the connection' "$1") ||
+        return 1
+    printf '%s\n' "$line" | sed 's/^[[:space:]]*//'
 }
 skip() {
     echo "debian-tests $tool: skipped: $*"
@@ -108,7 +110,7 @@ if [ -z "${inside:-}" ]; then
         fatal "the cached root $tarball does not unpack: $(head -n 1 "$tmp/tar.err")"
     cp -L /etc/resolv.conf "$tmp/root/etc/resolv.conf" 2>/dev/null
     run_child unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
-        sh "$0" --inside "$tool" "$tmp"
+        sh "$here/debian-tests.sh" --inside "$tool" "$tmp"
     status=$?
     echo "debian-tests $tool: done after $(($(date +%s) - started)) s"
     exit "$status"
@@ -133,16 +135,26 @@ fi
 game_deb=$(basename "$tmp"/repo/drevak_*.deb)
 data_deb=$(basename "$tmp"/repo/drevak-data_*.deb)
 
+# piuparts_says PATTERN LOG: the entries of piuparts' LOG that match PATTERN,
+# each with the lines under it, without the times.
+piuparts_says() {
+    awk -v pattern="$1" '/^ *[0-9]+m[0-9.]+s / { shown = $0 ~ pattern } shown' "$2" |
+        sed 's/^ *[0-9]*m[0-9.]*s //'
+}
+
 case $tool in
 piuparts)
     # Install and purge of both from the local repository (bound into
-    # piuparts' own copy of the root), then adequate on what was installed;
-    # an adequate finding fails as any other. The upgrade test needs an
-    # older drevak in an archive, which there is not.
+    # piuparts' own copy of the root, and named in the root's sources, which
+    # piuparts keeps), then adequate on what was installed; an adequate
+    # finding fails as any other. The upgrade test needs an older drevak in
+    # an archive, which there is not.
+    echo "deb [trusted=yes] file://$tmp/repo ./" >"$root/etc/apt/sources.list.d/drevak-local.list" ||
+        fatal "cannot add the local repository to the root's sources"
     mkdir "$tmp/piuparts" || fatal "cannot make $tmp/piuparts"
     log=$tmp/piuparts.log
     piuparts --existing-chroot "$root" --tmpdir "$tmp/piuparts" --distribution bookworm \
-        --keep-sources-list --extra-repo "deb [trusted=yes] file://$tmp/repo ./" --bindmount "$tmp/repo" \
+        --keep-sources-list --bindmount "$tmp/repo" \
         --apt --no-upgrade-test --fail-if-inadequate --log-file "$log" \
         drevak drevak-data >"$tmp/piuparts.out" 2>&1
     status=$?
@@ -150,14 +162,18 @@ piuparts)
         if why=$(unreachable "$log"); then
             skip "Debian's archive ($archive) cannot be reached from piuparts' root, no network? ($why)"
         fi
-        # Its reason: the lines it marks, then the end of its log.
-        grep -E 'ERROR|FAIL' "$log" | head -n 40 >&2
+        # Its reason: the end of its log, then its errors, each with the
+        # lines under it (the files left, the command's output).
         echo "--- the end of piuparts' log:" >&2
-        tail -n 40 "$log" >&2
+        tail -n 20 "$log" >&2
+        echo "--- piuparts' errors:" >&2
+        piuparts_says 'ERROR' "$log" | head -n 60 >&2
         fatal "piuparts failed (status $status) on drevak and drevak-data"
     fi
     grep -q 'Running adequate' "$log" || fatal "piuparts passed without running adequate: see its log"
-    grep -E 'PASS:' "$log" | sed 's/^[0-9:. ]*//' | head -n 5
+    # What it said of adequate, its warnings (with the lines under them) and
+    # its passes, without the times.
+    piuparts_says 'INFO: Running adequate|WARN|PASS:' "$log"
     finish "piuparts install, purge and adequate ($game_deb, $data_deb)"
     ;;
 autopkgtest)
