@@ -26,6 +26,12 @@ foreach(tool autopkgtest piuparts)
   set_tests_properties(package_${tool} PROPERTIES LABELS package TIMEOUT 900 RUN_SERIAL TRUE
     FIXTURES_REQUIRED "drevak_deb;drevak_root" SKIP_RETURN_CODE 77)
 endforeach()
+# Those two on doctored packages (a file left after the purge, a broken link,
+# a launcher that writes to stderr), not as root and without a network.
+add_test(NAME package_debian_tests_faults
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/package/debian-tests-test.sh ${DREVAK_PACKAGE_OUT})
+set_tests_properties(package_debian_tests_faults PROPERTIES LABELS package TIMEOUT 900 RUN_SERIAL TRUE
+  FIXTURES_REQUIRED "drevak_deb;drevak_root" SKIP_RETURN_CODE 77)
 # The fresh-system test without a network, stopped by a signal, and after a
 # run that was killed: after package_fresh_system, whose cached root it uses.
 add_test(NAME package_fresh_system_faults
