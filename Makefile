@@ -109,29 +109,40 @@ fuzz: bootstrap
 # Install: PREFIX (default /usr/local) and DESTDIR as usual; the game goes
 # under libexec, its data under share/drevak and a launcher into bin. Built
 # from the play build, so only the play packages are needed.
-# sudo make install builds as the clone's owner and only copies as root
+# sudo make install builds as the clone's owner, by user and group number
+# (a uid without a name, as in a container, too), and only copies as root
 # (AS_OWNER), so the play build stays the owner's and their make run goes on
-# working; root writes nothing there but the install's two lists, which are
-# then given to the owner too.
-# Uninstall takes back what the last install from $(PLAY_BUILD) wrote and the
-# folders it created, where they are left empty (give it the same DESTDIR).
+# working; root writes nothing there but CMake's lists of the install, which
+# are then given to the owner too.
+# The install keeps its record (the files it wrote, the folders it created)
+# with itself, in $(INSTALL_RECORD); make uninstall with the same PREFIX and
+# DESTDIR takes that back, whatever became of $(PLAY_BUILD) since.
+# Paths may hold spaces; a quote, a backslash or a semicolon is refused.
 PREFIX ?= /usr/local
-CLONE_OWNER = $(shell stat -c %U .)
-AS_OWNER = $(if $(filter-out 0,$(shell id -u)),,$(if $(filter root,$(CLONE_OWNER)),,runuser -u $(CLONE_OWNER) --))
+CLONE_UID = $(shell stat -c %u .)
+CLONE_GID = $(shell stat -c %g .)
+AS_OWNER = $(if $(filter-out 0,$(shell id -u)),,$(if $(filter 0,$(CLONE_UID)),,\
+	setpriv --reuid=$(CLONE_UID) --regid=$(CLONE_GID) --clear-groups --))
+INSTALL_RECORD = $(DESTDIR)$(PREFIX)/share/drevak/install-record
+install_paths_ok = $(if $(or $(findstring ',$(PREFIX)$(DESTDIR)),$(findstring \,$(PREFIX)$(DESTDIR)),\
+	$(findstring ;,$(PREFIX)$(DESTDIR)),$(findstring ",$(PREFIX)$(DESTDIR))),\
+	$(error $@: PREFIX and DESTDIR may hold spaces, but no quote, backslash or semicolon: give other folders))
 
 .PHONY: install uninstall
 
 install: bootstrap-play
-	@[ -f $(PLAY_BUILD)/CMakeCache.txt ] || $(AS_OWNER) $(MAKE) $(PLAY_BUILD)/CMakeCache.txt
-	@$(AS_OWNER) cmake -S . -B $(PLAY_BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@$(install_paths_ok)[ -f $(PLAY_BUILD)/CMakeCache.txt ] || $(AS_OWNER) $(MAKE) $(PLAY_BUILD)/CMakeCache.txt
+	@$(AS_OWNER) cmake -S . -B $(PLAY_BUILD) '-DCMAKE_INSTALL_PREFIX=$(PREFIX)' >/dev/null
 	@$(AS_OWNER) cmake --build $(PLAY_BUILD) -j $(JOBS)
-	@DESTDIR="$(DESTDIR)" cmake --install $(PLAY_BUILD)
+	@DESTDIR='$(DESTDIR)' cmake --install $(PLAY_BUILD)
 	@$(if $(AS_OWNER),chown --reference=$(PLAY_BUILD) $(PLAY_BUILD)/install_manifest.txt \
 		$(PLAY_BUILD)/install_folders.txt,true)
+	@cmake '-DRECORD=$(INSTALL_RECORD)' '-DPREFIX=$(PREFIX)' -DMANIFEST=$(PLAY_BUILD)/install_manifest.txt \
+		-DCREATED_LIST=$(PLAY_BUILD)/install_folders.txt -DOWN_LIST=$(PLAY_BUILD)/install_own_folders.txt \
+		-P dist/record-install.cmake
 
 uninstall:
-	@[ -f $(PLAY_BUILD)/uninstall.cmake ] || { echo "uninstall: no build in $(PLAY_BUILD)/, so nothing installed from it" >&2; exit 1; }
-	@DESTDIR="$(DESTDIR)" cmake -P $(PLAY_BUILD)/uninstall.cmake
+	@$(install_paths_ok)DESTDIR='$(DESTDIR)' cmake '-DRECORD=$(INSTALL_RECORD)' -P dist/uninstall.cmake
 
 # Every baked picture on one labelled sheet: $(BUILD)/art-sheet.png
 .PHONY: art-sheet
@@ -187,7 +198,8 @@ test-package: build
 # Other architectures: the game cross-built for s390x (big-endian) and arm64 in
 # a cached Debian 12 root, its drawing, font, screen and replay tests run under
 # qemu-user, and its baker, shots and dumps compared byte for byte with amd64's
-# (tests/cross/test-cross.sh). Needs root; otherwise it says so and is skipped.
+# (tests/cross/test-cross.sh). Needs root, and / a mount point (not a plain
+# chroot); otherwise it says so and is skipped.
 .PHONY: test-cross
 test-cross: bootstrap
 	@tests/cross/test-cross.sh $(JOBS); status=$$?; [ $$status -eq 77 ] || exit $$status

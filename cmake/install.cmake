@@ -77,10 +77,16 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/
 # that are left empty (a shared folder that was there before stays). The script
 # in the build folder runs without the build system (make uninstall calls it
 # straight, so that root writes nothing into the owner's build).
+# make install keeps its lists with the install (dist/record-install.cmake),
+# and make uninstall reads them there; the game's own folders are listed here
+# for it, one a line.
+set(DREVAK_OWN_DIRS ${DREVAK_INSTALL_GAME} ${DREVAK_INSTALL_DATA} ${CMAKE_INSTALL_DOCDIR})
+string(REPLACE ";" "\n" DREVAK_OWN_LINES "${DREVAK_OWN_DIRS}")
+file(WRITE ${CMAKE_BINARY_DIR}/install_own_folders.txt "${DREVAK_OWN_LINES}\n")
 file(WRITE ${CMAKE_BINARY_DIR}/uninstall.cmake
   "set(MANIFEST \"${CMAKE_BINARY_DIR}/install_manifest.txt\")\n"
   "set(CREATED_LIST \"${DREVAK_CREATED_LIST}\")\n"
-  "set(OWN_DIRS \"${DREVAK_INSTALL_GAME};${DREVAK_INSTALL_DATA};${CMAKE_INSTALL_DOCDIR}\")\n"
+  "set(OWN_DIRS \"${DREVAK_OWN_DIRS}\")\n"
   "include(\"${DREVAK_DIST}/uninstall.cmake\")\n")
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -P ${CMAKE_BINARY_DIR}/uninstall.cmake

@@ -3,8 +3,9 @@
 # about to create, so that the uninstall removes them again where they are left
 # empty, and never a folder that was there before. FOLDERS holds the install's
 # destination folders (relative to the install-time prefix, or absolute);
-# every missing one and each missing folder above it is noted. Appended to, so
-# that a second install over the first forgets nothing.
+# every missing one and each missing folder above it is noted. Written anew by
+# each install: make install adds it to the record that lives with the install
+# (record-install.cmake), so a second install over the first forgets nothing.
 set(created "")
 foreach(folder IN LISTS FOLDERS)
   if(NOT IS_ABSOLUTE "${folder}")
@@ -16,9 +17,7 @@ foreach(folder IN LISTS FOLDERS)
   endwhile()
 endforeach()
 list(REMOVE_DUPLICATES created)
+file(WRITE "${CREATED_LIST}" "")
 foreach(folder IN LISTS created)
   file(APPEND "${CREATED_LIST}" "${folder}\n")
 endforeach()
-if(NOT EXISTS "${CREATED_LIST}")
-  file(WRITE "${CREATED_LIST}" "")
-endif()

@@ -1,33 +1,77 @@
 # Undoes an install: removes every file listed in the install manifest, then
-# the folders of the game's own (OWN_DIRS, relative to the prefix) and the
-# folders the installs created (CREATED_LIST, noted by note-folders.cmake) that
-# are left empty. The lists hold paths without DESTDIR; give the same DESTDIR
-# as the install had, in the environment. Called by the build folder's own
-# uninstall.cmake, which sets the three:
-# [DESTDIR=...] cmake -P build-play/uninstall.cmake
-if(NOT EXISTS "${MANIFEST}")
+# the folders of the game's own (OWN_DIRS) and the folders the installs
+# created (CREATED_LIST, noted by note-folders.cmake) that are left empty. The
+# lists hold paths without DESTDIR; give the same DESTDIR as the install had,
+# in the environment. A file or folder that cannot be removed is named and the
+# uninstall fails (then the record stays, for another try).
+# make uninstall reads the record that make install keeps with the install
+# (record-install.cmake), RECORD with DESTDIR:
+# [DESTDIR=...] cmake -DRECORD=PREFIX/share/drevak/install-record -P dist/uninstall.cmake
+# The build folder's own uninstall.cmake (the uninstall target) sets MANIFEST,
+# CREATED_LIST and OWN_DIRS (relative to the prefix) to its last install's.
+if(RECORD)
+  set(MANIFEST "${RECORD}/manifest.txt")
+  set(CREATED_LIST "${RECORD}/folders.txt")
+  if(NOT EXISTS "${MANIFEST}")
+    message(FATAL_ERROR "uninstall: no install record in ${RECORD}: nothing was installed there by make install (give the PREFIX and DESTDIR the install had)")
+  endif()
+  file(STRINGS "${RECORD}/own-folders.txt" OWN_DIRS)
+elseif(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "uninstall: ${MANIFEST} not found: nothing was installed from this build folder")
 endif()
 
+# gone PATH VAR: VAR is true if nothing is left at PATH.
+function(gone path var)
+  if(EXISTS "${path}" OR IS_SYMLINK "${path}")
+    set(${var} FALSE PARENT_SCOPE)
+  else()
+    set(${var} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
 file(STRINGS "${MANIFEST}" installed)
 set(removed 0)
+set(failed "")
 set(folders "")
 foreach(listed IN LISTS installed)
   set(path "$ENV{DESTDIR}${listed}")
   if(EXISTS "${path}" OR IS_SYMLINK "${path}")
+    # file(REMOVE) says nothing when it cannot: what is left tells.
     file(REMOVE "${path}")
-    math(EXPR removed "${removed} + 1")
+    gone("${path}" isGone)
+    if(isGone)
+      math(EXPR removed "${removed} + 1")
+    else()
+      message("uninstall: cannot remove ${path}")
+      list(APPEND failed "${path}")
+    endif()
   else()
     message(STATUS "uninstall: already gone: ${path}")
   endif()
   # Every folder between the file and the top of the game's own folder that
-  # holds it is a candidate; files in shared folders give none.
+  # holds it is a candidate; files in shared folders give none. The record's
+  # own folders are absolute; the build folder's are relative to the prefix.
   foreach(own IN LISTS OWN_DIRS)
-    string(FIND "${path}" "/${own}/" at REVERSE)
+    if(IS_ABSOLUTE "${own}")
+      set(top "$ENV{DESTDIR}${own}")
+      string(LENGTH "${top}/" topLength)
+      string(LENGTH "${path}" pathLength)
+      set(at -1)
+      if(pathLength GREATER topLength)
+        string(SUBSTRING "${path}" 0 ${topLength} start)
+        if(start STREQUAL "${top}/")
+          set(at 0)
+        endif()
+      endif()
+    else()
+      string(FIND "${path}" "/${own}/" at REVERSE)
+      if(at GREATER_EQUAL 0)
+        string(LENGTH "/${own}" ownLength)
+        math(EXPR topLength "${at} + ${ownLength}")
+        string(SUBSTRING "${path}" 0 ${topLength} top)
+      endif()
+    endif()
     if(at GREATER_EQUAL 0)
-      string(LENGTH "/${own}" ownLength)
-      math(EXPR topLength "${at} + ${ownLength}")
-      string(SUBSTRING "${path}" 0 ${topLength} top)
       get_filename_component(folder "${path}" DIRECTORY)
       while(NOT folder STREQUAL top)
         list(APPEND folders "${folder}")
@@ -46,6 +90,18 @@ if(CREATED_LIST AND EXISTS "${CREATED_LIST}")
   endforeach()
 endif()
 
+if(failed)
+  list(LENGTH failed failures)
+  message(FATAL_ERROR "uninstall: ${failures} installed files could not be removed (as the user who installed them, e.g. sudo make uninstall, it may work); removed ${removed}")
+endif()
+# The record goes before the folders, so the one that holds it can go too.
+if(RECORD)
+  file(REMOVE "${RECORD}/manifest.txt" "${RECORD}/folders.txt" "${RECORD}/own-folders.txt")
+  list(APPEND folders "${RECORD}")
+elseif(CREATED_LIST)
+  file(REMOVE "${CREATED_LIST}")
+endif()
+
 # Deepest first, so a folder is empty by the time its parent is looked at.
 list(REMOVE_DUPLICATES folders)
 list(SORT folders ORDER DESCENDING)
@@ -55,13 +111,19 @@ foreach(folder IN LISTS folders)
     file(GLOB left LIST_DIRECTORIES true "${folder}/*" "${folder}/.*")
     if(NOT left)
       file(REMOVE_RECURSE "${folder}")
-      math(EXPR removedFolders "${removedFolders} + 1")
+      gone("${folder}" isGone)
+      if(isGone)
+        math(EXPR removedFolders "${removedFolders} + 1")
+      else()
+        message("uninstall: cannot remove the empty folder ${folder}")
+        list(APPEND failed "${folder}")
+      endif()
     else()
       message(STATUS "uninstall: kept ${folder}: it is not empty")
     endif()
   endif()
 endforeach()
-if(CREATED_LIST)
-  file(REMOVE "${CREATED_LIST}")
+if(failed)
+  message(FATAL_ERROR "uninstall: removed ${removed} files, but ${removedFolders} of the empty folders only")
 endif()
 message(STATUS "uninstall: removed ${removed} files and ${removedFolders} empty folders")

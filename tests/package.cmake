@@ -52,3 +52,13 @@ set_tests_properties(build_deb_output_folder game_checks_stop_a_failed_start PRO
 add_test(NAME bootstrap_waits_for_apt_locks
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/package/bootstrap-test.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(bootstrap_waits_for_apt_locks PROPERTIES TIMEOUT 60)
+
+# The cached Debian roots of the fresh-system and cross tests on full disks,
+# damaged, shared between architecture lists and recipes, and inside a
+# chroot: stand-ins for mmdebstrap and small tmpfs disks, so it is quick and
+# needs no network, but root (skipped, 77, otherwise) and mounts, which the
+# package build's own test run must not make: label package.
+add_test(NAME debian_root_cache_faults
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/package/root-cache-test.sh)
+set_tests_properties(debian_root_cache_faults PROPERTIES LABELS package TIMEOUT 120
+  SKIP_RETURN_CODE 77)

@@ -6,7 +6,8 @@
 # on the amd64 build's data, shots and dumps compared byte for byte with the
 # amd64 build's. Needs root (chroot and the root's mounts); touches nothing of
 # the machine but its scratch folder and the cache. Exit 77 (skipped) when not
-# root, 1 when anything differs or fails.
+# root or inside a chroot whose / is not a mount point (saying so), 1 when
+# anything differs or fails.
 # Usage: test-cross.sh [JOBS]
 set -u
 
@@ -49,6 +50,8 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 77
 fi
 command -v unshare >/dev/null 2>&1 || fatal "unshare is missing (util-linux)"
+. "$here/../support/root-cache.sh"
+root_cache_namespaces
 started=$(date +%s)
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/drevak-cross.XXXXXX") || fatal "no scratch folder"
 # The mounts live only in the namespace below and end with it, so the scratch

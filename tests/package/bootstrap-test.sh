@@ -79,4 +79,23 @@ while IFS='|' read -r label settings want updates installs lock; do
     fi
 done <"$tmp/cases"
 
+# SIGINT (a Ctrl+C) while it waits for another apt: it ends, leaving nothing
+# in TMPDIR (its log). Started through perl so that the command has SIGINT
+# as a terminal gives it (sh starts a background command with it ignored).
+mkdir "$tmp/interrupted"
+perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die "exec: $!"' env PATH="$tmp/bin:$PATH" \
+    FAKE_DIR="$tmp/interrupted" TMPDIR="$tmp/interrupted" LOCKED_update=1000 DREVAK_APT_LOCK_WAIT=60 \
+    sh "$repo/tools/bootstrap" test >"$tmp/interrupted-out" 2>&1 </dev/null &
+run=$!
+for _ in $(seq 1 100); do
+    grep -q waiting "$tmp/interrupted-out" && break
+    sleep 0.1
+done
+kill -INT "$run"
+wait "$run"
+status=$?
+[ "$status" != 0 ] || fail "SIGINT while it waits for apt: status 0, expected a failure"
+left=$(find "$tmp/interrupted" -name 'drevak-bootstrap.*')
+[ -z "$left" ] || fail "SIGINT while it waits for apt: left in TMPDIR: $left"
+
 finish "bootstrap test"

@@ -16,8 +16,15 @@ trap 'rm -rf "$tmp"' EXIT
 # Stand-ins: the build "makes" the package where dpkg-buildpackage puts it
 # (beside the source folder), lintian finds nothing.
 mkdir "$tmp/bin"
+# With HOLD set it marks its copy (held-build) and waits for that file first:
+# a build that takes a while.
 cat >"$tmp/bin/dpkg-buildpackage" <<'STUB'
 #!/bin/sh
+if [ -n "${HOLD:-}" ]; then
+    : >held-build
+    : >"$HOLD.started"
+    while [ ! -e "$HOLD" ]; do sleep 0.1; done
+fi
 v=$(dpkg-parsechangelog -S Version)
 a=$(dpkg-architecture -q DEB_HOST_ARCH)
 : >"../drevak_${v}_${a}.deb" && : >"../drevak-data_${v}_all.deb" && : >"../drevak_${v}_${a}.changes"
@@ -76,6 +83,35 @@ echo stale >"$tmp/new/out/src/stale-file"
     fail "the folder it made: refused the second time: $(cat "$tmp/err")"
 [ -e "$tmp/new/out/src/stale-file" ] && fail "the folder it made: the old copy was kept"
 [ -f "$tmp/new/out/src/debian/control" ] || fail "the folder it made: no new copy of the tree in src/"
+
+# Two runs into one folder at once: the second is refused with one line and
+# the first's copy is left whole; the first then ends as usual.
+(cd "$tmp" && HOLD="$tmp/go" build_deb busy 1) >"$tmp/first.out" 2>"$tmp/first.err" </dev/null &
+first=$!
+for _ in $(seq 1 100); do
+    [ -e "$tmp/go.started" ] && break
+    sleep 0.1
+done
+[ -e "$tmp/go.started" ] || fail "two runs at once: the first never reached its build: $(cat "$tmp/first.err")"
+(cd "$tmp" && build_deb busy 1) >"$tmp/out" 2>"$tmp/err" </dev/null
+status=$?
+[ -f "$tmp/busy/src/held-build" ] || fail "two runs at once: the second removed the first's copy"
+: >"$tmp/go"
+wait "$first" || fail "two runs at once: the first failed: $(tail -n 3 "$tmp/first.err")"
+[ "$status" != 0 ] || fail "two runs at once: the second was accepted (status 0)"
+[ "$(wc -l <"$tmp/err")" = 1 ] && grep -q 'in use by another build-deb run' "$tmp/err" ||
+    fail "two runs at once: expected one line saying the folder is in use, got: $(head -c 500 "$tmp/err")"
+
+# A new folder inside the tree, not ignored by git, is refused and nothing of
+# it made, nor the folders above it (the tree here is a copy without git,
+# which counts as an unpacked tarball: every folder inside it is refused).
+mkdir "$tmp/tree"
+(cd "$repo" && tar --exclude='./build*' --exclude='./obj-*' --exclude=./.git -cf - .) | tar -C "$tmp/tree" -xf -
+(cd "$tmp" && PATH="$tmp/bin:$PATH" "$tmp/tree/tools/build-deb" tree/new/deeper/out 1) >"$tmp/out" 2>"$tmp/err" </dev/null
+status=$?
+[ "$status" != 0 ] || fail "a new folder inside the tree: accepted (status 0)"
+grep -q 'inside the source tree' "$tmp/err" || fail "a new folder inside the tree: $(head -c 500 "$tmp/err")"
+[ -e "$tmp/tree/new" ] && fail "a new folder inside the tree: refused, but left $(find "$tmp/tree/new" | tr '\n' ' ')"
 
 # A tree unpacked inside an ignored folder of another checkout (as the package
 # build's own copy is, when the tests run in it) is copied whole, not as the

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Package test on a fresh system: a minimal Debian 12 root made with mmdebstrap
-# (kept as a tarball in the user's cache, made again when missing), the
+# (kept as a tarball in the user's cache with its checksum, made again when
+# missing or damaged: tests/support/root-cache.sh), the
 # two packages (drevak and drevak-data) installed there with apt as a new
 # user would, then played by an
 # ordinary user under Xvfb and openbox from that root. Checks that the SDL
@@ -14,8 +15,10 @@
 #           installed package's own data
 #   CONVERT ImageMagick's convert (the build's DREVAK_CONVERT), for the screenshot
 # Needs root (chroot and mounts); it touches nothing of the machine but its
-# scratch folder and the cache. Exit 77 (skipped) when not root, and when
-# Debian's archive cannot be reached (no network): the reason is printed.
+# scratch folder and the cache. Exit 77 (skipped) when not root, inside a
+# chroot whose / is not a mount point, and when Debian's archive cannot be
+# reached (no network): the reason is printed. A full disk (the cache's or
+# TMPDIR's) is named as such and the cached root kept.
 # A signal (SIGTERM, SIGINT, SIGHUP) ends it within a second or two, at any
 # stage, with what it made removed; leftovers of a run that was killed
 # outright (a half-made root in the cache, a scratch folder) are removed by
@@ -52,6 +55,8 @@ display_size=1280x1024
 player=player
 
 . "$here/../support/game-checks.sh"
+. "$here/../support/root-cache.sh"
+say() { echo "fresh-system: $*"; }
 
 # unreachable LOG: true if apt's log LOG says that the archive could not be
 # reached at all (no network, no name server, nothing listening), as opposed
@@ -84,10 +89,11 @@ if [ -z "${inside:-}" ]; then
     [ -x "$replay" ] || fatal "no replay tool $replay"
     replay=$(readlink -f "$replay")
 
-    cache=${XDG_CACHE_HOME:-$HOME/.cache}/drevak
+    cache=$(root_cache_dir)
     key=$(printf '%s\n' "$recipe" | md5sum | cut -c1-12)
     tarball=$cache/debian12-root-$key.tar
     scratch=${TMPDIR:-/tmp}
+    root_cache_namespaces
 
     # live_run PID: true if PID is a run of this test that still goes on.
     live_run() {
@@ -100,48 +106,36 @@ if [ -z "${inside:-}" ]; then
         pid=${old##*/partial-}
         pid=${pid%.tar}
         case $pid in '' | *[!0-9]*) continue ;; esac
-        live_run "$pid" || rm -f "$old"
+        live_run "$pid" || rm -f "$old" "$old.sha256"
     done
     for old in "$scratch"/drevak-fresh.*; do
         [ -f "$old/run-pid" ] || continue
         live_run "$(cat "$old/run-pid")" || rm -rf --one-file-system "$old"
     done
 
-    tmp=$(mktemp -d "$scratch/drevak-fresh.XXXXXX") || fatal "no scratch folder"
+    if ! tmp=$(mktemp -d "$scratch/drevak-fresh.XXXXXX" 2>&1); then
+        full=$(root_cache_no_space /dev/null "$scratch") &&
+            fatal "no space left on $full for a scratch folder (set TMPDIR to a folder with more room)"
+        fatal "no scratch folder: $tmp"
+    fi
     echo "$$" >"$tmp/run-pid"
     partial=""
-    child=""
     # On every exit the process started last (mmdebstrap's namespace, or the
-    # test's) is killed and waited for, then what the run made goes. The
-    # mounts live only in those namespaces and end with them, so the machine
-    # never sees them and the scratch folder is removed as plain files.
+    # test's, or tar) is killed and waited for, then what the run made goes.
+    # The mounts live only in those namespaces and end with them, so the
+    # machine never sees them and the scratch folder is removed as plain files.
     cleanup() {
-        if [ -n "$child" ]; then
-            kill -KILL "$child" 2>/dev/null
-            wait "$child" 2>/dev/null
+        if [ -n "$root_cache_child" ]; then
+            kill -KILL "$root_cache_child" 2>/dev/null
+            wait "$root_cache_child" 2>/dev/null
         fi
-        [ -z "$partial" ] || rm -f "$partial"
+        [ -z "$partial" ] || rm -f "$partial" "$partial.sha256"
         rm -rf --one-file-system "$tmp"
     }
     trap cleanup EXIT
     trap 'exit 129' HUP
     trap 'exit 130' INT
     trap 'exit 143' TERM
-
-    # in_namespace COMMAND...: runs COMMAND in its own mount and process
-    # namespaces and waits for it, in the background, so that a signal here
-    # is taken at once (sh runs a trap only when the command in the
-    # foreground has ended): unshare ignores SIGTERM while its child runs, so
-    # the cleanup kills it, its child (the namespace's first process) with it,
-    # and with that child every process of the namespace.
-    in_namespace() {
-        unshare --mount --propagation private --pid --fork --kill-child --mount-proc "$@" &
-        child=$!
-        wait "$child"
-        ns_status=$?
-        child=""
-        return "$ns_status"
-    }
 
     make_root() {
         mkdir -p "$cache" || fatal "cannot make the cache folder $cache"
@@ -158,49 +152,30 @@ if [ -z "${inside:-}" ]; then
         IFS=$old_ifs
         # Its own temporary folder is in the scratch folder, so nothing of it
         # outlives the run.
-        if ! in_namespace env TMPDIR="$tmp" mmdebstrap --variant=minbase --include="$root_packages" \
-            "$suite" "$partial" "$@" >"$tmp/mmdebstrap.log" 2>&1; then
-            rm -f "$partial"
+        if ! root_cache_mmdebstrap "$partial" "$tmp/mmdebstrap.log" "$tmp" --variant=minbase \
+            --include="$root_packages" "$suite" "$partial" "$@"; then
             if why=$(unreachable "$tmp/mmdebstrap.log"); then
                 skip "Debian's archive ($archive) cannot be reached to make the root, no network? ($why)"
             fi
             cat "$tmp/mmdebstrap.log" >&2
             fatal "mmdebstrap could not make the root"
         fi
-        mv "$partial" "$tarball" || fatal "cannot move the root to $tarball"
+        root_cache_store "$partial" "$tarball"
         partial=""
-        # Roots of older recipes are of no further use.
-        for old in "$cache"/debian12-root-*.tar; do
-            [ "$old" = "$tarball" ] || rm -f "$old"
-        done
-    }
-    # unpack: the cached root into the scratch root, in the background too.
-    unpack() {
-        mkdir "$tmp/root" || return 1
-        tar -C "$tmp/root" -xf "$tarball" 2>"$tmp/tar.err" &
-        child=$!
-        wait "$child"
-        tar_status=$?
-        child=""
-        return "$tar_status"
+        # Roots of older recipes: the one used last beside this one is kept
+        # (another checkout's).
+        root_cache_prune "$tarball" 2 "$cache"/debian12-root-*.tar
     }
     started=$(date +%s)
-    [ -f "$tarball" ] || make_root
-    if ! unpack; then
-        # A damaged tarball is made again, once.
-        echo "fresh-system: the cached root does not unpack ($(head -n 1 "$tmp/tar.err")): making it again"
-        rm -rf --one-file-system "$tmp/root"
-        rm -f "$tarball"
-        make_root
-        unpack || fatal "the new root does not unpack"
-    fi
+    root_cache_good "$tarball" || make_root
+    root_cache_unpack "$tarball" "$tmp/root"
     echo "fresh-system: root ready after $(($(date +%s) - started)) s"
     # The names the packages were built with, as a user types them.
     cp "$game_deb" "$data_deb" "$tmp/root/tmp/" || fatal "cannot copy the packages into the root"
     cp -L /etc/resolv.conf "$tmp/root/etc/resolv.conf" 2>/dev/null
     # Its own mounts, process ids and /proc: when the script inside ends, every
     # process it started is killed and every mount goes away, even on failure.
-    in_namespace sh "$0" --inside "/tmp/$(basename "$game_deb")" "/tmp/$(basename "$data_deb")" \
+    root_cache_in_namespace sh "$0" --inside "/tmp/$(basename "$game_deb")" "/tmp/$(basename "$data_deb")" \
         "$replay" "$convert" "$tmp"
     status=$?
     echo "fresh-system: done after $(($(date +%s) - started)) s"
