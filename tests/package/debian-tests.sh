@@ -33,6 +33,8 @@ autopkgtest | piuparts) ;;
 esac
 here=$(CDPATH='' cd -- "$(dirname -- "$0")" && pwd)
 . "$here/../support/game-checks.sh"
+. "$here/../support/root-cache.sh"
+say() { echo "debian-tests $tool: $*"; }
 archive=${DREVAK_DEBIAN_ARCHIVE:-http://deb.debian.org}
 
 # unreachable LOG: true if LOG says that the archive could not be reached at
@@ -65,20 +67,24 @@ if [ -z "${inside:-}" ]; then
         set -- "$deb"/$pattern
         [ $# -eq 1 ] && [ -f "$1" ] || fatal "expected one $pattern in $deb, found: $*"
     done
-    # The root the fresh-system test made: older recipes' are removed when a
-    # new one is made, so there is one.
-    cache=${XDG_CACHE_HOME:-$HOME/.cache}/drevak
-    set -- "$cache"/debian12-root-*.tar
-    [ -f "$1" ] || skip "no Debian 12 root cached in $cache (the fresh-system test makes it: make test-package)"
-    [ $# -eq 1 ] || fatal "more than one cached root in $cache: $*"
-    tarball=$1
+    # The root the fresh-system test used last (it runs first and marks the
+    # root it uses as used; the cache may keep another recipe's too).
+    cache=$(root_cache_dir)
+    # shellcheck disable=SC2012 # names are the cache's own, without newlines
+    tarball=$(ls -t -- "$cache"/debian12-root-*.tar 2>/dev/null | head -n 1)
+    [ -n "$tarball" ] ||
+        skip "no Debian 12 root cached in $cache (the fresh-system test makes it: make test-package)"
+    root_cache_good "$tarball" ||
+        fatal "the cached root $tarball is damaged: the fresh-system test makes it again"
+    root_cache_namespaces
 
     tmp=$(mktemp -d "${TMPDIR:-/tmp}/drevak-$tool.XXXXXX") || fatal "no scratch folder"
-    child=""
+    # The process started last (tar, or the namespace) is killed and waited
+    # for, then the scratch folder goes; the mounts went with the namespace.
     cleanup() {
-        if [ -n "$child" ]; then
-            kill -KILL "$child" 2>/dev/null
-            wait "$child" 2>/dev/null
+        if [ -n "$root_cache_child" ]; then
+            kill -KILL "$root_cache_child" 2>/dev/null
+            wait "$root_cache_child" 2>/dev/null
         fi
         rm -rf --one-file-system "$tmp"
     }
@@ -89,29 +95,17 @@ if [ -z "${inside:-}" ]; then
 
     # The local repository: both packages and the source package, with an
     # index that apt reads unsigned ([trusted=yes]).
-    mkdir "$tmp/repo" "$tmp/root" || fatal "cannot make $tmp/repo"
+    mkdir "$tmp/repo" || fatal "cannot make $tmp/repo"
     cp "$deb"/drevak_*.deb "$deb"/drevak-data_*.deb "$deb"/drevak_*.dsc "$deb"/drevak_*.tar.* "$tmp/repo/" ||
         fatal "cannot copy the packages into $tmp/repo"
     (cd "$tmp/repo" && dpkg-scanpackages --multiversion . >Packages 2>"$tmp/scan.err") ||
         fatal "dpkg-scanpackages failed: $(cat "$tmp/scan.err")"
 
-    # The process started last (the tar, or the namespace) is waited for in
-    # the background, so that a signal is taken at once (see fresh-system.sh).
-    run_child() {
-        "$@" &
-        child=$!
-        wait "$child"
-        child_status=$?
-        child=""
-        return "$child_status"
-    }
     started=$(date +%s)
-    run_child tar -C "$tmp/root" -xf "$tarball" 2>"$tmp/tar.err" ||
-        fatal "the cached root $tarball does not unpack: $(head -n 1 "$tmp/tar.err")"
+    root_cache_unpack "$tarball" "$tmp/root"
     cp -L /etc/resolv.conf "$tmp/root/etc/resolv.conf" 2>/dev/null
-    run_child unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
-        sh "$here/debian-tests.sh" --inside "$tool" "$tmp"
-    status=$?
+    root_cache_in_namespace sh "$here/debian-tests.sh" --inside "$tool" "$tmp"
+    status=$root_cache_status
     echo "debian-tests $tool: done after $(($(date +%s) - started)) s"
     exit "$status"
 fi
@@ -184,7 +178,9 @@ autopkgtest)
     mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm" || fatal "cannot mount /dev/shm"
     # The tests from the source package, against the two packages built
     # (given as files, so the build's own packages are the ones tested).
-    autopkgtest --output-dir "$tmp/autopkgtest" --summary-file "$tmp/summary" \
+    # The chroot testbed runs its commands with this environment, so a
+    # TMPDIR of the machine's would name a folder the root lacks.
+    env -u TMPDIR autopkgtest --output-dir "$tmp/autopkgtest" --summary-file "$tmp/summary" \
         "$tmp/repo/$game_deb" "$tmp/repo/$data_deb" "$tmp"/repo/drevak_*.dsc \
         -- chroot "$root" >"$tmp/autopkgtest.log" 2>&1
     status=$?
