@@ -75,7 +75,7 @@ if [ -z "${inside:-}" ]; then
     [ -n "$tarball" ] ||
         skip "no Debian 12 root cached in $cache (the fresh-system test makes it: make test-package)"
     root_cache_good "$tarball" ||
-        fatal "the cached root $tarball is damaged: the fresh-system test makes it again"
+        fatal "cannot use the cached root $tarball: the fresh-system test makes it again (make test-package)"
     root_cache_namespaces
 
     tmp=$(mktemp -d "${TMPDIR:-/tmp}/drevak-$tool.XXXXXX") || fatal "no scratch folder"
