@@ -204,6 +204,10 @@ autopkgtest)
         cat "$tmp/summary" >&2
         fatal "autopkgtest failed (status $status) on drevak and drevak-data"
     fi
+    # Each test's own report, then the summary.
+    for out in "$tmp"/autopkgtest/*-stdout; do
+        [ -s "$out" ] && cat "$out"
+    done
     cat "$tmp/summary"
     finish "autopkgtest ($game_deb, $data_deb)"
     ;;
