@@ -2,8 +2,9 @@
 # checks lintian's report and the file lists, and starts the unpacked game;
 # `package_fresh_system` installs the two into a fresh Debian 12 root
 # (made with mmdebstrap, cached in ~/.cache/drevak) and plays it there as a
-# new user would. They take a whole build of their own, so `make test` leaves
-# them out; `make test-package` and CI run them (label package).
+# new user would; `package_autopkgtest` and `package_piuparts` run Debian's
+# own checks there. They take a whole build of their own, so `make test`
+# leaves them out; `make test-package` and CI run them (label package).
 set(DREVAK_PACKAGE_OUT ${CMAKE_BINARY_DIR}/package-test)
 add_test(NAME package
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/package/check-package.sh
@@ -16,6 +17,21 @@ add_test(NAME package_fresh_system
 # 77: not root, which chroot and the root's mounts need, or no network.
 set_tests_properties(package_fresh_system PROPERTIES LABELS package TIMEOUT 900 RUN_SERIAL TRUE
   FIXTURES_REQUIRED drevak_deb FIXTURES_SETUP drevak_root SKIP_RETURN_CODE 77)
+# Debian's own checks in a copy of that root: the package's tests
+# (debian/tests/) under autopkgtest, and piuparts' install, purge and
+# adequate check from a local repository. 77: as package_fresh_system.
+foreach(tool autopkgtest piuparts)
+  add_test(NAME package_${tool}
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/package/debian-tests.sh ${tool} ${DREVAK_PACKAGE_OUT})
+  set_tests_properties(package_${tool} PROPERTIES LABELS package TIMEOUT 900 RUN_SERIAL TRUE
+    FIXTURES_REQUIRED "drevak_deb;drevak_root" SKIP_RETURN_CODE 77)
+endforeach()
+# Those two on doctored packages (a file left after the purge, a broken link,
+# a launcher that writes to stderr), not as root and without a network.
+add_test(NAME package_debian_tests_faults
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/package/debian-tests-test.sh ${DREVAK_PACKAGE_OUT})
+set_tests_properties(package_debian_tests_faults PROPERTIES LABELS package TIMEOUT 900 RUN_SERIAL TRUE
+  FIXTURES_REQUIRED "drevak_deb;drevak_root" SKIP_RETURN_CODE 77)
 # The fresh-system test without a network, stopped by a signal, and after a
 # run that was killed: after package_fresh_system, whose cached root it uses.
 add_test(NAME package_fresh_system_faults

@@ -6,7 +6,8 @@
 # the unpacked game from another folder. Nothing is installed on the machine.
 # Usage: check-package.sh SOURCE_DIR VERSION [KEEP_DIR]
 # With KEEP_DIR, the two packages that passed are left there for the
-# fresh-system test (fresh-system.sh); older ones there are removed first.
+# fresh-system test (fresh-system.sh), with the source package for the
+# package's own tests (debian-tests.sh); older ones there are removed first.
 set -u
 
 repo=$1
@@ -28,7 +29,7 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 if [ -n "$keep" ]; then
     mkdir -p "$keep" || fatal "cannot make $keep"
-    rm -f "$keep"/drevak_*.deb "$keep"/drevak-data_*.deb
+    rm -f "$keep"/drevak_*.deb "$keep"/drevak-data_*.deb "$keep"/drevak_*.dsc "$keep"/drevak_*.tar.*
 fi
 
 # --- Build ----------------------------------------------------------------
@@ -225,6 +226,7 @@ data=$(readlink -f "$root/usr/share/games/drevak")
 game_started game "$game" "$data" && runs_until_asked_to_quit game
 
 if [ -n "$keep" ] && [ "$failures" -eq 0 ]; then
-    cp "$deb" "$data_deb" "$keep/" || fatal "cannot keep the packages in $keep"
+    cp "$deb" "$data_deb" "$out/drevak_${version}-1.dsc" "$out/drevak_${version}.orig.tar.xz" \
+        "$out/drevak_${version}-1.debian.tar.xz" "$keep/" || fatal "cannot keep the packages in $keep"
 fi
 finish "package test ($(basename "$deb"), $(basename "$data_deb"))"
