@@ -39,7 +39,8 @@ foreach(case 800x600_default 800x600_off 1920x1080_default 1920x1080_off 800x600
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/pace.sh $<TARGET_FILE:drevak>
             ${CMAKE_BINARY_DIR}/data $<TARGET_FILE:flipcount> ${args})
   # Alone: the flips are counted against the clock, and a busy machine slows them.
-  set_tests_properties(xvfb_pace_${case} PROPERTIES LABELS xvfb TIMEOUT 90 RUN_SERIAL TRUE)
+  set_tests_properties(xvfb_pace_${case} PROPERTIES LABELS xvfb TIMEOUT 90 RUN_SERIAL TRUE
+    SKIP_RETURN_CODE 77)
 endforeach()
 # The game's window destroyed under it by another client and the server ended
 # just after, as when a rootless X server's compositor crashes: its next flip

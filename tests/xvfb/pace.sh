@@ -18,6 +18,17 @@ test_name="xvfb pace $size $sync $hidden"
 . "$here/../support/xvfb.sh"
 . "$here/flips.sh"
 
+# Above the game's own 800x600 the picture is scaled by Mesa's software
+# renderer and drawn by Xvfb, and on two processors those and the game together
+# reach 43 to 44 flips a second whatever the game does (its own pass is about
+# 0.2 ms of the 16.7): that pace is the test machine's, so it is measured only
+# where the renderer and the server leave the game a processor of its own.
+processors=$(nproc 2>/dev/null || echo 1)
+if [ "$size" != 800x600 ] && [ "$processors" -le 2 ]; then
+    echo "$test_name: skipped: $processors processors, too few for Xvfb and the software renderer to scale the picture to $size at 60 a second"
+    exit 77
+fi
+
 lowest=45
 highest=75
 # at_pace WHAT: the flips of the next two seconds come 45 to 75 a second.
